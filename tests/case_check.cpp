@@ -1,0 +1,67 @@
+#include "case_check.hpp"
+
+#include <gtest/gtest.h>
+
+namespace blankvol_test
+{
+
+void create_fixtures(const sandbox &box, const std::vector<fixture_entry> &before)
+{
+    for (const auto &entry : before) {
+        switch (entry.kind) {
+        case node::file:
+            box.add_file(entry.name, entry.data);
+            break;
+        case node::directory:
+            box.add_directory(entry.name);
+            break;
+        case node::link:
+            box.add_link(entry.name, entry.data);
+            break;
+        }
+    }
+}
+
+void check_run(const sandbox &box, const std::map<std::string, node> &before,
+               const run_result &result, const expectation &expected)
+{
+    EXPECT_EQ(result.term_signal, 0) << "killed by a signal";
+    EXPECT_EQ(result.status, expected.status);
+    EXPECT_EQ(result.out, "") << "standard output must stay empty";
+
+    if (expected.parser_diagnostic) {
+        const auto line_end = result.err.find('\n');
+        ASSERT_NE(line_end, std::string::npos) << result.err;
+        const std::string prefix = tool_path() + ": ";
+        EXPECT_EQ(result.err.substr(0, prefix.size()), prefix)
+            << "the parser's diagnostic names the invocation: " << result.err;
+        EXPECT_EQ(result.err.substr(line_end + 1), expected.err);
+    } else {
+        EXPECT_EQ(result.err, expected.err);
+    }
+
+    // Everything that was there is untouched, except the images made, and
+    // nothing else appears.
+    std::map<std::string, node> want = before;
+    for (const auto &made_image : expected.images) {
+        EXPECT_EQ(check_zero_file(box.path() / made_image.name, made_image.bytes), "");
+        want.erase(made_image.name);
+    }
+    std::map<std::string, node> got = box.snapshot();
+    for (const auto &made_image : expected.images)
+        got.erase(made_image.name);
+    for (const auto &[name, n] : want) {
+        const auto found = got.find(name);
+        if (found == got.end()) {
+            ADD_FAILURE() << name << " has gone";
+            continue;
+        }
+        EXPECT_TRUE(found->second == n) << name << " has changed";
+    }
+    for (const auto &[name, n] : got) {
+        if (want.count(name) == 0)
+            ADD_FAILURE() << name << " was made but must not be";
+    }
+}
+
+} // namespace blankvol_test

@@ -1,0 +1,41 @@
+// The checks every process-level case makes: status, exact standard error,
+// empty standard output, and the files left behind.
+#pragma once
+
+#include "tool_run.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace blankvol_test
+{
+
+// A path that exists in the sandbox before the run.
+struct fixture_entry {
+    std::string name;
+    node::kind_t kind = node::file;
+    std::string data; // file contents, or link target
+};
+
+// A zero-filled image the run must leave behind.
+struct image {
+    std::string name;
+    std::int64_t bytes;
+};
+
+struct expectation {
+    int status;
+    std::string err;                // exact standard error
+    std::vector<image> images = {}; // new or replaced files; nothing else may change
+    bool parser_diagnostic = false; // err follows one line from the option parser
+};
+
+void create_fixtures(const sandbox &box, const std::vector<fixture_entry> &before);
+
+// Records gtest failures for everything in the run that differs from what is
+// expected, given the sandbox as it was before the run.
+void check_run(const sandbox &box, const std::map<std::string, node> &before,
+               const run_result &result, const expectation &expected);
+
+} // namespace blankvol_test

@@ -1,0 +1,217 @@
+// The command line: options, their spellings and order, the size limit and
+// size texts, operands and existing paths, each checked from outside.
+
+#include "case_check.hpp"
+
+#include <gtest/gtest.h>
+
+namespace blankvol_test
+{
+namespace
+{
+
+struct cli_case {
+    std::string name;
+    std::vector<std::string> args;
+    expectation expected;
+    std::vector<fixture_entry> before = {};
+    bool posixly_correct = false;
+};
+
+void PrintTo(const cli_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const std::string KEEP = "precious contents\n";
+const fixture_entry EXISTING_A{"a.img", node::file, KEEP};
+const fixture_entry DIRECTORY_D{"d", node::directory, ""};
+const fixture_entry DANGLING_L{"l.img", node::link, "target.img"};
+
+const std::vector<cli_case> CASES = {
+    // Help and version end the run at once, before any operand is looked at.
+    {"help", {"--help"}, {0, HELP_TEXT}},
+    {"help_prefix_he", {"--he"}, {0, HELP_TEXT}},
+    {"help_prefix_h", {"--h"}, {0, HELP_TEXT}},
+    {"help_with_operands_makes_nothing", {"-s", "1", "a.img", "--help", "b.img"}, {0, HELP_TEXT}},
+    {"version", {"--version"}, {0, VERSION_LINE}},
+    {"version_prefix", {"--ver"}, {0, VERSION_LINE}},
+    {"version_with_operand_makes_nothing", {"a.img", "--v"}, {0, VERSION_LINE}},
+    {"version_before_large_size_wins", {"--version", "-s", "5000", "a.img"}, {0, VERSION_LINE}},
+    {"large_size_before_version_wins", {"-s", "5000", "--version", "a.img"}, {255, TOO_LARGE}},
+    {"help_before_unknown_option_wins", {"--help", "-x"}, {0, HELP_TEXT}},
+    {"unknown_option_before_help_wins", {"-x", "--help"}, {1, HELP_HINT, {}, true}},
+
+    // Refused options: the parser's diagnostic, then the hint.
+    {"short_h_is_unknown", {"-h", "a.img"}, {1, HELP_HINT, {}, true}},
+    {"short_v_is_unknown", {"-v", "a.img"}, {1, HELP_HINT, {}, true}},
+    {"unknown_short_option", {"a.img", "-q"}, {1, HELP_HINT, {}, true}},
+    {"unknown_long_option", {"--bogus", "a.img"}, {1, HELP_HINT, {}, true}},
+    {"force_takes_no_argument", {"--force=yes", "a.img"}, {1, HELP_HINT, {}, true}},
+    {"help_takes_no_argument", {"--help=now"}, {1, HELP_HINT, {}, true}},
+    {"short_size_needs_argument", {"a.img", "-s"}, {1, HELP_HINT, {}, true}},
+    {"long_size_needs_argument", {"a.img", "--size"}, {1, HELP_HINT, {}, true}},
+    {"z_is_refused_without_diagnostic", {"-z", "a.img"}, {1, HELP_HINT}},
+    {"z_grouped_is_refused", {"-fz", "a.img"}, {1, HELP_HINT}},
+
+    // Every spelling of the size option.
+    {"size_short", {"-s", "2", "a.img"}, {0, made("2", "a.img", 1), {{"a.img", 2 * MIB}}}},
+    {"size_short_attached", {"-s2", "a.img"}, {0, made("2", "a.img", 1), {{"a.img", 2 * MIB}}}},
+    {"size_long", {"--size", "2", "a.img"}, {0, made("2", "a.img", 1), {{"a.img", 2 * MIB}}}},
+    {"size_long_equals", {"--size=2", "a.img"}, {0, made("2", "a.img", 1), {{"a.img", 2 * MIB}}}},
+    {"size_prefix_s", {"--s", "10", "a.img"}, {0, made("10", "a.img", 2), {{"a.img", 10 * MIB}}}},
+    {"size_prefix_equals", {"--si=3", "a.img"}, {0, made("3", "a.img", 1), {{"a.img", 3 * MIB}}}},
+
+    // The size limit, and texts that would wrap a 32-bit conversion.
+    {"limit_refused_2001", {"-s", "2001", "a.img"}, {255, TOO_LARGE}},
+    {"limit_refused_long_equals", {"a.img", "--size=2001"}, {255, TOO_LARGE}},
+    {"limit_refused_with_sign_and_blank", {"-s", " +2001", "a.img"}, {255, TOO_LARGE}},
+    {"huge_2147483648_refused", {"-s", "2147483648", "a.img"}, {255, TOO_LARGE}},
+    {"huge_4294967297_refused", {"-s", "4294967297", "a.img"}, {255, TOO_LARGE}},
+    {"huge_4294969296_refused", {"-s", "4294969296", "a.img"}, {255, TOO_LARGE}},
+    {"huge_99999999999_refused", {"-s", "99999999999", "a.img"}, {255, TOO_LARGE}},
+    {"huge_many_digits_refused", {"-s", std::string(40, '9'), "a.img"}, {255, TOO_LARGE}},
+    {"later_large_size_refused", {"-s", "1", "-s", "2001", "a.img"}, {255, TOO_LARGE}},
+    {"large_size_before_unknown_wins", {"-s", "2001", "-x", "a.img"}, {255, TOO_LARGE}},
+    {"unknown_before_large_size_wins", {"-x", "-s", "2001", "a.img"}, {1, HELP_HINT, {}, true}},
+
+    // Size texts: converted like atoi, shown as typed (cut to 13 characters).
+    {"no_size_makes_empty_images",
+     {"a.img", "b.img"},
+     {0, made("", "a.img", 0) + made("", "b.img", 0), {{"a.img", 0}, {"b.img", 0}}}},
+    {"size_zero", {"-s", "0", "a.img"}, {0, made("0", "a.img", 0), {{"a.img", 0}}}},
+    {"size_letters_are_zero", {"-s", "abc", "a.img"}, {0, made("abc", "a.img", 0), {{"a.img", 0}}}},
+    {"size_empty_is_zero", {"--size=", "a.img"}, {0, made("", "a.img", 0), {{"a.img", 0}}}},
+    {"size_negative_is_empty", {"-s", "-5", "a.img"}, {0, made("-5", "a.img", 0), {{"a.img", 0}}}},
+    {"size_below_32_bits_is_empty",
+     {"-s", "-99999999999", "a.img"},
+     {0, made("-99999999999", "a.img", 0), {{"a.img", 0}}}},
+    {"size_leading_blank",
+     {"-s", " 7", "a.img"},
+     {0, made(" 7", "a.img", 1), {{"a.img", 7 * MIB}}}},
+    {"size_leading_tab_newline",
+     {"-s", "\t\n3", "a.img"},
+     {0, made("\t\n3", "a.img", 1), {{"a.img", 3 * MIB}}}},
+    {"size_plus_sign", {"-s", "+2", "a.img"}, {0, made("+2", "a.img", 1), {{"a.img", 2 * MIB}}}},
+    {"size_trailing_junk",
+     {"-s", "3MB", "a.img"},
+     {0, made("3MB", "a.img", 1), {{"a.img", 3 * MIB}}}},
+    {"size_text_13_shown_whole",
+     {"-s", "0000000000001", "a.img"},
+     {0, made("0000000000001", "a.img", 1), {{"a.img", 1 * MIB}}}},
+    {"size_text_14_cut_to_13",
+     {"-s", "00000000000012", "a.img"},
+     {0, made("0000000000001", "a.img", 2), {{"a.img", 12 * MIB}}}},
+    {"size_text_19_cut_to_13",
+     {"-s", std::string(17, '0') + "10", "a.img"},
+     {0, made(std::string(13, '0'), "a.img", 2), {{"a.img", 10 * MIB}}}},
+    {"later_size_wins",
+     {"-s", "3", "-s", "1", "a.img"},
+     {0, made("1", "a.img", 1), {{"a.img", 1 * MIB}}}},
+    {"later_shorter_size_text_replaces_whole",
+     {"-s", "0000000000003", "--size=1", "a.img"},
+     {0, made("1", "a.img", 1), {{"a.img", 1 * MIB}}}},
+    {"one_size_for_all_operands",
+     {"a.img", "-s", "2", "b.img"},
+     {0, made("2", "a.img", 1) + made("2", "b.img", 1), {{"a.img", 2 * MIB}, {"b.img", 2 * MIB}}}},
+
+    // Operands.
+    {"no_arguments", {}, {1, TOO_FEW}},
+    {"force_alone", {"-f"}, {1, TOO_FEW}},
+    {"size_alone", {"-s", "5"}, {1, TOO_FEW}},
+    {"double_dash_alone", {"--"}, {1, TOO_FEW}},
+    {"double_dash_ends_options",
+     {"-s", "1", "--", "-f", "--help"},
+     {0, made("1", "-f", 1) + made("1", "--help", 1), {{"-f", MIB}, {"--help", MIB}}}},
+    {"lone_dash_is_an_operand", {"-s", "1", "-"}, {0, made("1", "-", 1), {{"-", MIB}}}},
+    {"posixly_correct_stops_at_first_operand",
+     {"-s", "1", "a.img", "-f", "--help"},
+     {0,
+      made("1", "a.img", 1) + made("1", "-f", 1) + made("1", "--help", 1),
+      {{"a.img", MIB}, {"-f", MIB}, {"--help", MIB}}},
+     {},
+     true},
+    {"posixly_correct_options_first_still_work",
+     {"--fo", "-s", "1", "a.img"},
+     {0, made("1", "a.img", 1), {{"a.img", MIB}}},
+     {EXISTING_A},
+     true},
+    {"without_posixly_correct_later_options_count",
+     {"-s", "1", "a.img", "-f", "--help"},
+     {0, HELP_TEXT}},
+
+    // Existing paths: skipped unless forced; the status stays 0.
+    {"existing_file_kept", {"-s", "1", "a.img"}, {0, EXISTS}, {EXISTING_A}},
+    {"existing_file_forced_short",
+     {"-f", "-s", "1", "a.img"},
+     {0, made("1", "a.img", 1), {{"a.img", MIB}}},
+     {EXISTING_A}},
+    {"existing_file_forced_long",
+     {"--force", "-s", "1", "a.img"},
+     {0, made("1", "a.img", 1), {{"a.img", MIB}}},
+     {EXISTING_A}},
+    {"existing_file_forced_prefix",
+     {"--fo", "-s", "1", "a.img"},
+     {0, made("1", "a.img", 1), {{"a.img", MIB}}},
+     {EXISTING_A}},
+    {"force_grouped_with_size",
+     {"-fs1", "a.img"},
+     {0, made("1", "a.img", 1), {{"a.img", MIB}}},
+     {EXISTING_A}},
+    {"force_after_operand_applies",
+     {"a.img", "-s", "1", "-f"},
+     {0, made("1", "a.img", 1), {{"a.img", MIB}}},
+     {EXISTING_A}},
+    {"forced_longer_file_is_cut",
+     {"-f", "-s", "1", "a.img"},
+     {0, made("1", "a.img", 1), {{"a.img", MIB}}},
+     {{"a.img", node::file, std::string(3 * MIB, 'x')}}},
+    {"middle_operand_exists",
+     {"-s", "1", "a.img", "b.img", "c.img"},
+     {0, made("1", "a.img", 1) + EXISTS + made("1", "c.img", 1), {{"a.img", MIB}, {"c.img", MIB}}},
+     {{"b.img", node::file, KEEP}}},
+    {"all_operands_exist",
+     {"-s", "1", "a.img", "d"},
+     {0, EXISTS + EXISTS},
+     {EXISTING_A, DIRECTORY_D}},
+    {"existing_directory_kept", {"-s", "1", "d"}, {0, EXISTS}, {DIRECTORY_D}},
+    {"existing_directory_forced_ends_run",
+     {"-f", "-s", "1", "d", "b.img"},
+     {1, "blankvol: Is a directory\n"},
+     {DIRECTORY_D}},
+    {"link_to_existing_file_kept",
+     {"-s", "1", "l.img"},
+     {0, EXISTS},
+     {EXISTING_A, {"l.img", node::link, "a.img"}}},
+    {"dangling_link_kept", {"-s", "1", "l.img"}, {0, EXISTS}, {DANGLING_L}},
+    {"dangling_link_forced_makes_target",
+     {"-f", "-s", "1", "l.img"},
+     {0, made("1", "l.img", 1), {{"target.img", MIB}}},
+     {DANGLING_L}},
+
+    // An open failure ends the run: earlier images stay, later ones are not made.
+    {"missing_parent_ends_run",
+     {"-s", "1", "a.img", "missing/b.img", "c.img"},
+     {1, made("1", "a.img", 1) + "blankvol: No such file or directory\n", {{"a.img", MIB}}}},
+};
+
+class command_line : public ::testing::TestWithParam<cli_case>
+{
+};
+
+TEST_P(command_line, behaves_as_expected)
+{
+    const cli_case &c = GetParam();
+    sandbox box;
+    create_fixtures(box, c.before);
+    const auto before = box.snapshot();
+    run_options options;
+    options.posixly_correct = c.posixly_correct;
+    check_run(box, before, box.run(c.args, options), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, command_line, ::testing::ValuesIn(CASES),
+                         [](const auto &info) { return info.param.name; });
+
+} // namespace
+} // namespace blankvol_test

@@ -1,0 +1,221 @@
+#include "tool_run.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+extern char **environ;
+
+namespace blankvol_test
+{
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr std::int64_t SNAPSHOT_CONTENT_CAP = 1 << 20;
+
+std::string read_fd(int fd)
+{
+    std::string text;
+    lseek(fd, 0, SEEK_SET);
+    std::array<char, 4096> chunk{};
+    ssize_t got;
+    while ((got = read(fd, chunk.data(), chunk.size())) > 0)
+        text.append(chunk.data(), static_cast<std::size_t>(got));
+    return text;
+}
+
+std::string read_file(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int capture_file()
+{
+    char name[] = "/tmp/blankvol-capture-XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0)
+        throw std::runtime_error("mkstemp failed");
+    unlink(name);
+    return fd;
+}
+
+} // namespace
+
+const std::string &tool_path()
+{
+    static const std::string path = BLANKVOL_PATH;
+    return path;
+}
+
+sandbox::sandbox(const fs::path &parent)
+{
+    std::string pattern = (parent / "blankvol-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed in " + parent.string());
+    dir_ = pattern;
+}
+
+sandbox::~sandbox()
+{
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+}
+
+void sandbox::add_file(const std::string &name, const std::string &contents) const
+{
+    std::ofstream(dir_ / name, std::ios::binary) << contents;
+}
+
+void sandbox::add_directory(const std::string &name) const
+{
+    fs::create_directories(dir_ / name);
+}
+
+void sandbox::add_link(const std::string &name, const std::string &target) const
+{
+    fs::create_symlink(target, dir_ / name);
+}
+
+std::map<std::string, node> sandbox::snapshot() const
+{
+    std::map<std::string, node> nodes;
+    for (const auto &entry : fs::recursive_directory_iterator(dir_)) {
+        const std::string name = entry.path().lexically_relative(dir_).string();
+        node n;
+        if (entry.is_symlink()) {
+            n.kind = node::link;
+            n.data = fs::read_symlink(entry.path()).string();
+        } else if (entry.is_directory()) {
+            n.kind = node::directory;
+        } else {
+            n.size = static_cast<std::int64_t>(entry.file_size());
+            if (n.size <= SNAPSHOT_CONTENT_CAP)
+                n.data = read_file(entry.path());
+        }
+        nodes[name] = n;
+    }
+    return nodes;
+}
+
+run_result sandbox::run(const std::vector<std::string> &args, const run_options &options) const
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e != nullptr; e++) {
+        if (strncmp(*e, "POSIXLY_CORRECT=", 16) != 0)
+            env.emplace_back(*e);
+    }
+    if (options.posixly_correct)
+        env.emplace_back("POSIXLY_CORRECT=1");
+
+    std::vector<char *> argv;
+    std::string argv0 = tool_path();
+    argv.push_back(argv0.data());
+    std::vector<std::string> arg_copies = args;
+    for (auto &a : arg_copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (auto &e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const int out_fd = capture_file();
+    const int err_fd = capture_file();
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to exec.
+        const int null_fd = open("/dev/null", O_RDONLY);
+        if (null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0 ||
+            chdir(dir_.c_str()) != 0)
+            _exit(127);
+        if (options.file_size_limit != RLIM_INFINITY) {
+            // Ignored, SIGXFSZ lets the write fail with EFBIG instead of
+            // killing the process; the disposition survives exec.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{options.file_size_limit, options.file_size_limit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(127);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+
+    int wait_status = 0;
+    while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+    }
+    run_result result;
+    if (WIFEXITED(wait_status))
+        result.status = WEXITSTATUS(wait_status);
+    else if (WIFSIGNALED(wait_status))
+        result.term_signal = WTERMSIG(wait_status);
+    result.out = read_fd(out_fd);
+    result.err = read_fd(err_fd);
+    close(out_fd);
+    close(err_fd);
+    return result;
+}
+
+std::string check_zero_file(const fs::path &file, std::int64_t bytes)
+{
+    struct stat status;
+    if (lstat(file.c_str(), &status) != 0)
+        return file.string() + " is missing";
+    if (!S_ISREG(status.st_mode))
+        return file.string() + " is not a regular file";
+    if (status.st_size != bytes)
+        return file.string() + " has " + std::to_string(status.st_size) + " bytes, not " +
+               std::to_string(bytes);
+    const int fd = open(file.c_str(), O_RDONLY);
+    if (fd < 0)
+        return file.string() + " cannot be read";
+    static std::array<char, 1 << 20> chunk;
+    std::int64_t offset = 0;
+    ssize_t got;
+    std::string fault;
+    while (fault.empty() && (got = read(fd, chunk.data(), chunk.size())) > 0) {
+        for (ssize_t i = 0; i < got; i++) {
+            if (chunk[static_cast<std::size_t>(i)] != 0) {
+                fault = file.string() + " has a non-zero byte at " + std::to_string(offset + i);
+                break;
+            }
+        }
+        offset += got;
+    }
+    close(fd);
+    return fault;
+}
+
+std::string started(const std::string &size_text, const std::string &path, int dots)
+{
+    return "blankvol: Initializing (\"zeroing\") " + size_text + "MB image " + path +
+           std::string(static_cast<std::size_t>(dots), '.');
+}
+
+std::string made(const std::string &size_text, const std::string &path, int dots)
+{
+    return started(size_text, path, dots) + "\nblankvol: Done.\n";
+}
+
+int dots_for_megabytes(std::int64_t megabytes)
+{
+    if (megabytes <= 0)
+        return 0;
+    return static_cast<int>((megabytes * 2048 + DOT_SECTORS - 1) / DOT_SECTORS);
+}
+
+} // namespace blankvol_test

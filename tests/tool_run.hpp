@@ -1,0 +1,99 @@
+// Runs the built blankvol in a fresh directory and reports what a caller
+// sees: the exit status, both output streams and the files left behind.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace blankvol_test
+{
+
+inline constexpr std::int64_t MIB = 1024 * 1024;
+inline constexpr std::int64_t DOT_SECTORS = 15000; // sectors per progress dot
+
+struct run_result {
+    int status = -1;     // exit status, or -1 when killed
+    int term_signal = 0; // the signal that killed it, or 0
+    std::string out;
+    std::string err;
+};
+
+struct run_options {
+    bool posixly_correct = false;           // POSIXLY_CORRECT is removed unless this is set
+    rlim_t file_size_limit = RLIM_INFINITY; // RLIMIT_FSIZE, with SIGXFSZ ignored
+};
+
+// What a path in the sandbox is: a regular file and its bytes, a directory,
+// or a symbolic link and its target.
+struct node {
+    enum kind_t { file, directory, link } kind = file;
+    std::string data;      // file contents (small files only), or link target
+    std::int64_t size = 0; // file size
+    bool operator==(const node &) const = default;
+};
+
+// A fresh temporary directory, removed with everything in it at the end.
+class sandbox
+{
+  public:
+    explicit sandbox(const std::filesystem::path &parent = std::filesystem::temp_directory_path());
+    ~sandbox();
+    sandbox(const sandbox &) = delete;
+    sandbox &operator=(const sandbox &) = delete;
+
+    const std::filesystem::path &path() const { return dir_; }
+
+    void add_file(const std::string &name, const std::string &contents) const;
+    void add_directory(const std::string &name) const;
+    void add_link(const std::string &name, const std::string &target) const;
+
+    // Every path below the sandbox, relative to it, as lstat sees it.
+    // Regular files larger than the cap are recorded by size only.
+    std::map<std::string, node> snapshot() const;
+
+    // Runs blankvol with these arguments (argv[0] is the binary's path)
+    // inside the sandbox.
+    run_result run(const std::vector<std::string> &args, const run_options &options = {}) const;
+
+  private:
+    std::filesystem::path dir_;
+};
+
+// The path the binary is run by, which the option parser puts before its
+// own diagnostics.
+const std::string &tool_path();
+
+// Empty when the file is exactly `bytes` zero bytes, else what is wrong.
+std::string check_zero_file(const std::filesystem::path &file, std::int64_t bytes);
+
+// Expected standard error for one image made in full.
+std::string made(const std::string &size_text, const std::string &path, int dots);
+
+// The start line and dots of an image whose writing then failed.
+std::string started(const std::string &size_text, const std::string &path, int dots);
+
+// Dots printed for an image of that many megabytes.
+int dots_for_megabytes(std::int64_t megabytes);
+
+inline const std::string HELP_TEXT =
+    "Usage: blankvol [Options] <DiskImageName> ...\n"
+    "Create QEMU Disk Images.\n\n"
+    "\t-f, --force\tforce creation of disk images even if they already exist.\n"
+    "\t    --help\tdisplay this help and exit\n"
+    "\t-s, --size\tset disk image size in megabytes\n"
+    "\t    --version\tdisplay version information and exit\n";
+inline const std::string VERSION_LINE = "blankvol version 1.0\n";
+inline const std::string HELP_HINT = "Try 'blankvol --help' for more information.\n";
+inline const std::string TOO_FEW =
+    "blankvol: Too few arguments\nTry `blankvol --help' for more information.\n";
+inline const std::string TOO_LARGE =
+    "blankvol: Images larger than 2000 MB are not currently supported.\n";
+inline const std::string EXISTS = "blankvol: The disk image already exists!\n";
+inline const std::string WRITE_ERROR = "blankvol: An error occured writing diskimage\n";
+
+} // namespace blankvol_test
