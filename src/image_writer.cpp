@@ -7,7 +7,13 @@
 
 char size_text[SIZE_TEXT_CHARS + 1];
 
+// The stream's own 4 KiB buffer costs a write(2) per 4 KiB; 1 MiB measured
+// fastest of 4 KiB to 4 MiB on tmpfs, level with a bare write(2) loop. It is
+// static, so memory use does not grow with the image.
+constexpr std::size_t STREAM_BUFFER_BYTES = 1 << 20;
+
 static char zero_sector[SECTOR_BYTES];
+static char stream_buffer[STREAM_BUFFER_BYTES];
 
 [[noreturn]] static void fail_write()
 {
@@ -31,19 +37,26 @@ bool create_image(const char *path, std::int32_t size_bytes, bool force)
         exit(1);
     }
 
+    setvbuf(image, stream_buffer, _IOFBF, sizeof stream_buffer);
+
     fputs("blankvol: Initializing (\"zeroing\") ", stderr);
     fputs(size_text, stderr);
     fputs("MB image ", stderr);
     fputs(path, stderr);
 
+    // A countdown instead of a division per sector; the stream is used by
+    // this thread only, so its lock is skipped.
+    std::int32_t until_dot = 0;
     for (std::int32_t i = 0; i < sectors; i++) {
-        fwrite(zero_sector, SECTOR_BYTES, 1, image);
-        if (ferror(image)) {
+        fwrite_unlocked(zero_sector, SECTOR_BYTES, 1, image);
+        if (ferror_unlocked(image)) {
             fclose(image);
             fail_write();
         }
-        if (i % DOT_INTERVAL == 0)
-            fputc('.', stderr);
+        if (until_dot-- == 0) {
+            fputc_unlocked('.', stderr);
+            until_dot = DOT_INTERVAL - 1;
+        }
     }
 
     // Buffered data reaches the file only now; a failure here is a failure
