@@ -175,10 +175,6 @@ const std::vector<cli_case> CASES = {
      {0, EXISTS + EXISTS},
      {EXISTING_A, DIRECTORY_D}},
     {"existing_directory_kept", {"-s", "1", "d"}, {0, EXISTS}, {DIRECTORY_D}},
-    {"existing_directory_forced_ends_run",
-     {"-f", "-s", "1", "d", "b.img"},
-     {1, "blankvol: Is a directory\n"},
-     {DIRECTORY_D}},
     {"link_to_existing_file_kept",
      {"-s", "1", "l.img"},
      {0, EXISTS},
@@ -189,10 +185,6 @@ const std::vector<cli_case> CASES = {
      {0, made("1", "l.img", 1), {{"target.img", MIB}}},
      {DANGLING_L}},
 
-    // An open failure ends the run: earlier images stay, later ones are not made.
-    {"missing_parent_ends_run",
-     {"-s", "1", "a.img", "missing/b.img", "c.img"},
-     {1, made("1", "a.img", 1) + "blankvol: No such file or directory\n", {{"a.img", MIB}}}},
 };
 
 class command_line : public ::testing::TestWithParam<cli_case>

@@ -24,7 +24,12 @@ struct fault_case {
     rlim_t file_size_limit;
     expectation expected;
     std::vector<partial_image> partial = {};
+    std::vector<fixture_entry> before = {};
 };
+
+// The writer's own stream buffer; a limit of exactly this much lets the
+// first flush through and fails only the one at close.
+constexpr rlim_t STREAM_BUFFER = MIB;
 
 void PrintTo(const fault_case &c, std::ostream *os)
 {
@@ -45,11 +50,36 @@ const std::vector<fault_case> FAULTS = {
      3 * MIB + 100,
      {1, started("10", "a.img", 1) + WRITE_ERROR},
      {{"a.img", 3 * MIB + 100}}},
-    {"size_limit_met_only_at_close",
+    {"size_limit_one_sector_short_fails_at_close",
      {"-s", "1", "a.img", "b.img"},
      MIB - 512,
      {1, started("1", "a.img", 1) + WRITE_ERROR},
      {{"a.img", MIB - 512}}},
+    {"size_limit_100_bytes",
+     {"-s", "1", "a.img", "b.img"},
+     100,
+     {1, started("1", "a.img", 1) + WRITE_ERROR},
+     {{"a.img", 100}}},
+    {"size_limit_4_kib",
+     {"-s", "1", "a.img", "b.img"},
+     4096,
+     {1, started("1", "a.img", 1) + WRITE_ERROR},
+     {{"a.img", 4096}}},
+    {"size_limit_one_buffer_for_two_buffers",
+     {"-s", "2", "a.img", "b.img"},
+     STREAM_BUFFER,
+     {1, started("2", "a.img", 1) + WRITE_ERROR},
+     {{"a.img", STREAM_BUFFER}}},
+    {"forced_directory_is_an_open_error",
+     {"-s", "1", "a.img", "-f", "d", "c.img"},
+     RLIM_INFINITY,
+     {1, made("1", "a.img", 1) + "blankvol: Is a directory\n", {{"a.img", MIB}}},
+     {},
+     {{"d", node::directory, ""}}},
+    {"missing_parent_is_an_open_error",
+     {"-s", "1", "a.img", "missing/b.img", "c.img"},
+     RLIM_INFINITY,
+     {1, made("1", "a.img", 1) + "blankvol: No such file or directory\n", {{"a.img", MIB}}}},
 };
 
 class fault : public ::testing::TestWithParam<fault_case>
@@ -60,6 +90,7 @@ TEST_P(fault, fails_the_image_and_ends_the_run)
 {
     const fault_case &c = GetParam();
     sandbox box;
+    create_fixtures(box, c.before);
     const auto before = box.snapshot();
     run_options options;
     options.file_size_limit = c.file_size_limit;

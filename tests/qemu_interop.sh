@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The emulator's own image tool reads our images as fully allocated raw
+# disks, identical to the ones it makes itself.
+# Usage: qemu_interop.sh BLANKVOL [MEGABYTES ...]
+# Exits 77 (skipped) when qemu-img is missing, except under CI=true.
+set -euo pipefail
+
+blankvol=$1
+shift
+[ $# -gt 0 ] || set -- 1 10 64
+
+if ! command -v qemu-img >/dev/null; then
+    if [ "${CI:-}" = true ]; then
+        echo "qemu-img is not installed; CI must install qemu-utils" >&2
+        exit 1
+    fi
+    echo "skipped: qemu-img is not installed (Debian package qemu-utils)"
+    exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+json_number() { sed -n "s/.*\"$1\": \([0-9]*\).*/\1/p" <<<"$2" | head -n 1; }
+
+for mb in "$@"; do
+    bytes=$((mb * 1024 * 1024))
+    "$blankvol" -s "$mb" "ours-$mb.img" 2>/dev/null || fail "blankvol -s $mb failed"
+    info=$(qemu-img info --output=json "ours-$mb.img")
+    grep -q '"format": "raw"' <<<"$info" || fail "$mb MB: format is not raw: $info"
+    [ "$(json_number virtual-size "$info")" = "$bytes" ] || fail "$mb MB: virtual-size: $info"
+    actual=$(json_number actual-size "$info")
+    [ "$actual" -ge "$bytes" ] || fail "$mb MB: actual-size $actual < $bytes, so not fully allocated"
+    qemu-img create -q -f raw -o preallocation=full "theirs-$mb.img" "${mb}M"
+    qemu-img compare -q -s "ours-$mb.img" "theirs-$mb.img" ||
+        fail "$mb MB: qemu-img compare -s finds the images differ"
+    echo "$mb MB: raw, virtual-size $bytes, actual-size $actual, identical to qemu-img's own"
+done
