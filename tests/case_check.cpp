@@ -1,9 +1,9 @@
 #include "case_check.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
-namespace blankvol_test
-{
+namespace blankvol_test {
 
 void create_fixtures(const sandbox &box, const std::vector<fixture_entry> &before)
 {
@@ -62,6 +62,25 @@ void check_run(const sandbox &box, const std::map<std::string, node> &before,
         if (want.count(name) == 0)
             ADD_FAILURE() << name << " was made but must not be";
     }
+}
+
+void run_case(const process_case &c)
+{
+    sandbox box;
+    create_fixtures(box, c.before);
+    const auto before = box.snapshot();
+    const run_result result = box.run(c.args, c.options);
+
+    // A partly written image may be any length up to its limit, so it is
+    // checked for zeros at the length it has.
+    expectation expected = c.expected;
+    for (const auto &p : c.partial) {
+        struct stat status;
+        ASSERT_EQ(lstat((box.path() / p.name).c_str(), &status), 0) << p.name << " must stay";
+        EXPECT_LE(status.st_size, p.max_bytes);
+        expected.images.push_back({p.name, status.st_size});
+    }
+    check_run(box, before, result, expected);
 }
 
 } // namespace blankvol_test

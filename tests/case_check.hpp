@@ -5,11 +5,11 @@
 #include "tool_run.hpp"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
-namespace blankvol_test
-{
+namespace blankvol_test {
 
 // A path that exists in the sandbox before the run.
 struct fixture_entry {
@@ -31,11 +31,36 @@ struct expectation {
     bool parser_diagnostic = false; // err follows one line from the option parser
 };
 
+// A file a failed write leaves behind: zero bytes, no more than allowed.
+struct partial_image {
+    std::string name;
+    std::int64_t max_bytes;
+};
+
+// One row of a table of runs: the command line, the sandbox before it, and
+// what the run must leave.
+struct process_case {
+    std::string name;
+    std::vector<std::string> args;
+    expectation expected;
+    std::vector<fixture_entry> before = {};
+    run_options options = {};
+    std::vector<partial_image> partial = {};
+};
+
+inline void PrintTo(const process_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 void create_fixtures(const sandbox &box, const std::vector<fixture_entry> &before);
 
 // Records gtest failures for everything in the run that differs from what is
 // expected, given the sandbox as it was before the run.
 void check_run(const sandbox &box, const std::map<std::string, node> &before,
                const run_result &result, const expectation &expected);
+
+// Runs one row in a fresh sandbox and checks it.
+void run_case(const process_case &c);
 
 } // namespace blankvol_test

@@ -5,30 +5,15 @@
 
 #include <gtest/gtest.h>
 
-namespace blankvol_test
-{
-namespace
-{
-
-struct cli_case {
-    std::string name;
-    std::vector<std::string> args;
-    expectation expected;
-    std::vector<fixture_entry> before = {};
-    bool posixly_correct = false;
-};
-
-void PrintTo(const cli_case &c, std::ostream *os)
-{
-    *os << c.name;
-}
+namespace blankvol_test {
+namespace {
 
 const std::string KEEP = "precious contents\n";
 const fixture_entry EXISTING_A{"a.img", node::file, KEEP};
 const fixture_entry DIRECTORY_D{"d", node::directory, ""};
 const fixture_entry DANGLING_L{"l.img", node::link, "target.img"};
 
-const std::vector<cli_case> CASES = {
+const std::vector<process_case> CASES = {
     // Help and version end the run at once, before any operand is looked at.
     {"help", {"--help"}, {0, HELP_TEXT}},
     {"help_prefix_he", {"--he"}, {0, HELP_TEXT}},
@@ -130,12 +115,12 @@ const std::vector<cli_case> CASES = {
       made("1", "a.img", 1) + made("1", "-f", 1) + made("1", "--help", 1),
       {{"a.img", MIB}, {"-f", MIB}, {"--help", MIB}}},
      {},
-     true},
+     {.posixly_correct = true}},
     {"posixly_correct_options_first_still_work",
      {"--fo", "-s", "1", "a.img"},
      {0, made("1", "a.img", 1), {{"a.img", MIB}}},
      {EXISTING_A},
-     true},
+     {.posixly_correct = true}},
     {"without_posixly_correct_later_options_count",
      {"-s", "1", "a.img", "-f", "--help"},
      {0, HELP_TEXT}},
@@ -187,19 +172,11 @@ const std::vector<cli_case> CASES = {
 
 };
 
-class command_line : public ::testing::TestWithParam<cli_case>
-{
-};
+class command_line : public ::testing::TestWithParam<process_case> {};
 
 TEST_P(command_line, behaves_as_expected)
 {
-    const cli_case &c = GetParam();
-    sandbox box;
-    create_fixtures(box, c.before);
-    const auto before = box.snapshot();
-    run_options options;
-    options.posixly_correct = c.posixly_correct;
-    check_run(box, before, box.run(c.args, options), c.expected);
+    run_case(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, command_line, ::testing::ValuesIn(CASES),

@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace blankvol_test
-{
-namespace
-{
+namespace blankvol_test {
+namespace {
 
 struct size_case {
     std::string name;
@@ -35,9 +33,7 @@ const std::vector<size_case> SIZES = {
     {"mb_2000_to_null", "2000", 0, 274, true},
 };
 
-class image_size : public ::testing::TestWithParam<size_case>
-{
-};
+class image_size : public ::testing::TestWithParam<size_case> {};
 
 TEST_P(image_size, has_every_byte_and_its_dots)
 {

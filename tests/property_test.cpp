@@ -15,10 +15,8 @@
 #include <random>
 #include <sstream>
 
-namespace blankvol_test
-{
-namespace
-{
+namespace blankvol_test {
+namespace {
 
 constexpr std::uint64_t DEFAULT_SEED = 20261221;
 constexpr int DEFAULT_CASES = 500;

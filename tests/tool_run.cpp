@@ -15,13 +15,11 @@
 
 extern char **environ;
 
-namespace blankvol_test
-{
+namespace blankvol_test {
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 
 constexpr std::int64_t SNAPSHOT_CONTENT_CAP = 1 << 20;
 

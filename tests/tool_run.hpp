@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace blankvol_test
-{
+namespace blankvol_test {
 
 inline constexpr std::int64_t MIB = 1024 * 1024;
 inline constexpr std::int64_t DOT_SECTORS = 15000; // sectors per progress dot
@@ -38,8 +37,7 @@ struct node {
 };
 
 // A fresh temporary directory, removed with everything in it at the end.
-class sandbox
-{
+class sandbox {
   public:
     explicit sandbox(const std::filesystem::path &parent = std::filesystem::temp_directory_path());
     ~sandbox();
