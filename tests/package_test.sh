@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# cpack makes a Debian package holding the tool, its manual page and its
+# bash completion, with the project's version and the fields users see.
+# Usage: package_test.sh BUILD_DIR
+set -euo pipefail
+
+build=$1
+if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; then
+    if [ "${CI:-}" = true ]; then
+        echo "FAIL: CI must install what this test needs" >&2
+        exit 1
+    fi
+    echo "skipped: dpkg-deb and dpkg-shlibdeps are needed (Debian packages dpkg, dpkg-dev)"
+    exit 77
+fi
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >/dev/null
+deb=$(find "$out" -maxdepth 1 -name 'blankvol_*.deb')
+[ -n "$deb" ] || {
+    echo "FAIL: cpack made no blankvol .deb" >&2
+    exit 1
+}
+
+failures=0
+contents=$(dpkg-deb -c "$deb")
+for file in ./usr/bin/blankvol ./usr/share/man/man1/blankvol.1 \
+    ./usr/share/bash-completion/completions/blankvol; do
+    grep -q " $file\$" <<<"$contents" || {
+        echo "FAIL: $file is not in the package" >&2
+        failures=$((failures + 1))
+    }
+done
+check_field() {
+    local got
+    got=$(dpkg-deb -f "$deb" "$1")
+    [[ $got =~ $2 ]] || {
+        echo "FAIL: field $1 is '$got'" >&2
+        failures=$((failures + 1))
+    }
+}
+check_field Package '^blankvol$'
+check_field Version '^1\.0$'
+check_field Section '^utils$'
+check_field Maintainer '^.+ <.+@.+>$'
+check_field Depends 'libc6'
+check_field Description $'^make blank.*\n .+'
+[ "$failures" -eq 0 ] || exit 1
+echo "package: $(basename "$deb") holds the tool, its manual page and its completion"
