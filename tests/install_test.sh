@@ -3,16 +3,13 @@
 # completion, and the installed tool runs.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/test_lib.sh"
 
 build=$1
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 [ -x "$prefix/bin/blankvol" ] || fail "bin/blankvol is missing or not executable"
 [ -f "$prefix/share/man/man1/blankvol.1" ] || fail "share/man/man1/blankvol.1 is missing"
 [ -f "$prefix/share/bash-completion/completions/blankvol" ] ||

@@ -3,22 +3,13 @@
 # environment variable, the size limit and every message the tool prints.
 # Usage: man_page_test.sh MAN_PAGE
 set -euo pipefail
+source "$(dirname "$0")/test_lib.sh"
 
 page=$1
-if ! command -v groff >/dev/null; then
-    if [ "${CI:-}" = true ]; then
-        echo "FAIL: CI must install what this test needs" >&2
-        exit 1
-    fi
-    echo "skipped: groff is not installed (Debian package groff-base)"
-    exit 77
-fi
+require_commands groff-base groff
 
 warnings=$(groff -man -ww -z "$page" 2>&1)
-if [ -n "$warnings" ]; then
-    printf 'FAIL: groff warns:\n%s\n' "$warnings" >&2
-    exit 1
-fi
+[ -z "$warnings" ] || fail "groff warns:"$'\n'"$warnings"
 
 # Wide lines, so no phrase is broken or hyphenated; no overstrike.
 text=$(groff -man -Tascii -rLL=300n -P-cbou "$page")

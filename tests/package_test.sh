@@ -3,24 +3,15 @@
 # bash completion, with the project's version and the fields users see.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/test_lib.sh"
 
 build=$1
-if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; then
-    if [ "${CI:-}" = true ]; then
-        echo "FAIL: CI must install what this test needs" >&2
-        exit 1
-    fi
-    echo "skipped: dpkg-deb and dpkg-shlibdeps are needed (Debian packages dpkg, dpkg-dev)"
-    exit 77
-fi
+require_commands dpkg-dev dpkg-deb dpkg-shlibdeps
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >/dev/null
 deb=$(find "$out" -maxdepth 1 -name 'blankvol_*.deb')
-[ -n "$deb" ] || {
-    echo "FAIL: cpack made no blankvol .deb" >&2
-    exit 1
-}
+[ -n "$deb" ] || fail "cpack made no blankvol .deb"
 
 failures=0
 contents=$(dpkg-deb -c "$deb")

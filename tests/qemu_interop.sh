@@ -4,28 +4,17 @@
 # Usage: qemu_interop.sh BLANKVOL [MEGABYTES ...]
 # Exits 77 (skipped) when qemu-img is missing, except under CI=true.
 set -euo pipefail
+source "$(dirname "$0")/test_lib.sh"
 
 blankvol=$1
 shift
 [ $# -gt 0 ] || set -- 1 10 64
 
-if ! command -v qemu-img >/dev/null; then
-    if [ "${CI:-}" = true ]; then
-        echo "qemu-img is not installed; CI must install qemu-utils" >&2
-        exit 1
-    fi
-    echo "skipped: qemu-img is not installed (Debian package qemu-utils)"
-    exit 77
-fi
+require_commands qemu-utils qemu-img
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 json_number() { sed -n "s/.*\"$1\": \([0-9]*\).*/\1/p" <<<"$2" | head -n 1; }
 
