@@ -16,8 +16,6 @@ static void print_usage();
 static int force;               // 1: make every operand, existing or not
 static std::int32_t size_bytes; // requested image size in bytes
 
-static const char HELP_HINT[] = "Try 'blankvol --help' for more information.\n";
-
 static const struct option LONG_OPTIONS[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'v'},
@@ -52,7 +50,7 @@ int main(int argc, char *argv[])
             if (megabytes > MAX_SIZE_MB) {
                 fputs("blankvol: Images larger than 2000 MB are not currently supported.\n",
                       stderr);
-                return -1;
+                return -1; // seen by callers as 255
             }
             strncpy(size_text, optarg, SIZE_TEXT_CHARS);
             // Any negative size makes an empty image, so scale it as zero.
@@ -60,7 +58,7 @@ int main(int argc, char *argv[])
             break;
         }
         default:
-            fputs(HELP_HINT, stderr);
+            fputs("Try 'blankvol --help' for more information.\n", stderr);
             return 1;
         }
     }
@@ -72,9 +70,12 @@ int main(int argc, char *argv[])
 
     for (int i = optind; i < argc; i++) {
         const char *path = argv[i];
-        if ((force != 0 || !image_exists(path)) && create_image(path, size_bytes, force != 0))
-            continue;
-        fputs("blankvol: The disk image already exists!\n", stderr);
+        // Without force the writer's exclusive open is the last word, so a
+        // path that appears after the stat is skipped all the same.
+        const bool made =
+            (force != 0 || !image_exists(path)) && create_image(path, size_bytes, force != 0);
+        if (!made)
+            fputs("blankvol: The disk image already exists!\n", stderr);
     }
     return 0;
 }
