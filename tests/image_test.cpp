@@ -39,14 +39,13 @@ TEST_P(image_size, has_every_byte_and_its_dots)
 {
     const size_case &c = GetParam();
     EXPECT_EQ(dots_for_megabytes(std::stoll(c.size)), c.dots);
-    sandbox box;
-    const auto before = box.snapshot();
     if (c.to_null) {
-        check_run(box, before, box.run({"-f", "-s", c.size, "/dev/null"}),
-                  {0, made(c.size, "/dev/null", c.dots)});
+        run_case(
+            {c.name, {"-f", "-s", c.size, "/dev/null"}, {0, made(c.size, "/dev/null", c.dots)}});
     } else {
-        check_run(box, before, box.run({"-s", c.size, "a.img"}),
-                  {0, made(c.size, "a.img", c.dots), {{"a.img", c.bytes}}});
+        run_case({c.name,
+                  {"-s", c.size, "a.img"},
+                  {0, made(c.size, "a.img", c.dots), {{"a.img", c.bytes}}}});
     }
 }
 

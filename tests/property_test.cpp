@@ -44,7 +44,13 @@ const std::vector<std::string> OTHER_OPTIONS = {"--help",  "--he",      "--versi
 const std::vector<std::string> OPERANDS = {"new1.img", "new2.img",     "kept1.img",   "kept2.img",
                                            "dir",      "dangling.img", "nodir/x.img", "-dash.img"};
 
-const std::string KEPT_CONTENTS = "not to be lost\n";
+// Every case starts from these, which the operands above name.
+const std::vector<fixture_entry> FIXTURES = {
+    {"kept1.img", node::file, "not to be lost\n"},
+    {"kept2.img", node::file, std::string(3 * 1024, 'k')},
+    {"dir", node::directory, ""},
+    {"dangling.img", node::link, "missing-target.img"},
+};
 constexpr std::int64_t LARGEST_BYTES = 2000 * MIB;
 
 struct command_line_case {
@@ -178,10 +184,7 @@ TEST(random_command_lines, keep_the_invariants)
         SCOPED_TRACE("case " + std::to_string(i) + " of seed " + std::to_string(seed) + ": " +
                      describe(c));
         sandbox box;
-        box.add_file("kept1.img", KEPT_CONTENTS);
-        box.add_file("kept2.img", std::string(3 * 1024, 'k'));
-        box.add_directory("dir");
-        box.add_link("dangling.img", "missing-target.img");
+        create_fixtures(box, FIXTURES);
         const auto before = box.snapshot();
         run_options options;
         options.posixly_correct = c.posixly_correct;
