@@ -2,13 +2,16 @@
 
 #include "image_writer.hpp"
 
+#include <fcntl.h>
 #include <getopt.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+static bool open_standard_descriptors();
 static bool image_exists(const char *path);
 static long parse_megabytes(const char *text);
 static void print_usage();
@@ -26,6 +29,10 @@ static const struct option LONG_OPTIONS[] = {
 
 int main(int argc, char *argv[])
 {
+    if (!open_standard_descriptors()) {
+        perror(PROGRAM_NAME);
+        return 1;
+    }
     setvbuf(stderr, nullptr, _IONBF, 0);
 
     // Options are acted on in the order given: the first one that ends the
@@ -78,6 +85,22 @@ int main(int argc, char *argv[])
             fputs("blankvol: The disk image already exists!\n", stderr);
     }
     return 0;
+}
+
+// A caller may start us with standard input, output or error closed. The
+// next open would then hand out that descriptor to an image, and the
+// progress line would be written into the image itself. /dev/null takes
+// each closed one first, so messages to a closed stream go nowhere, as they
+// would have. open gives the lowest free descriptor, which is fd because
+// every lower one is open by then.
+static bool open_standard_descriptors()
+{
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF &&
+            open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd)
+            return false;
+    }
+    return true;
 }
 
 static bool image_exists(const char *path)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 namespace blankvol_test {
 
 void create_fixtures(const sandbox &box, const std::vector<fixture_entry> &before)
@@ -70,6 +72,12 @@ void run_case(const process_case &c)
     create_fixtures(box, c.before);
     const auto before = box.snapshot();
     const run_result result = box.run(c.args, c.options);
+    if (result.status == NO_MOUNT_NAMESPACE && c.options.dev_null_unopenable) {
+        const char *ci = std::getenv("CI");
+        if (ci == nullptr || std::string(ci) != "true")
+            GTEST_SKIP() << "no privilege for a mount namespace, which hides /dev/null";
+        FAIL() << "no privilege for a mount namespace, which hides /dev/null";
+    }
 
     // A partly written image may be any length up to its limit, so it is
     // checked for zeros at the length it has.

@@ -1,6 +1,8 @@
 // Faults the operating system injects into a run: a full device, a
 // file-size limit reached while writing or only when the stream is closed,
-// and opens that fail. A failed image is never reported as done.
+// opens that fail, and standard descriptors the caller left closed. A
+// failed image is never reported as done, and no message ever lands in an
+// image.
 
 #include "case_check.hpp"
 
@@ -20,7 +22,16 @@ run_options file_size_limit(rlim_t bytes)
     return options;
 }
 
+run_options closed(std::vector<int> descriptors, bool dev_null_unopenable = false)
+{
+    run_options options;
+    options.closed = std::move(descriptors);
+    options.dev_null_unopenable = dev_null_unopenable;
+    return options;
+}
+
 const fixture_entry DIRECTORY_D{"d", node::directory, ""};
+const fixture_entry EXISTING_A{"a.img", node::file, "precious contents\n"};
 
 const std::vector<process_case> FAULTS = {
     {"full_device_is_a_write_error",
@@ -66,6 +77,41 @@ const std::vector<process_case> FAULTS = {
     {"missing_parent_is_an_open_error",
      {"-s", "1", "a.img", "missing/b.img", "c.img"},
      {1, made("1", "a.img", 1) + "blankvol: No such file or directory\n", {{"a.img", MIB}}}},
+
+    // A closed standard error would otherwise be the image's descriptor, and
+    // the progress line would go into the image: sector 0 at the start, a
+    // dot 7 MB in, and a size that is no whole number of sectors.
+    {"closed_error_stream_1_mb", {"-s", "1", "a.img"}, {0, "", {{"a.img", MIB}}}, {}, closed({2})},
+    {"closed_error_stream_10_mb",
+     {"-s", "10", "a.img"},
+     {0, "", {{"a.img", 10 * MIB}}},
+     {},
+     closed({2})},
+    {"all_standard_streams_closed",
+     {"-s", "1", "a.img", "b.img"},
+     {0, "", {{"a.img", MIB}, {"b.img", MIB}}},
+     {},
+     closed({0, 1, 2})},
+    {"closed_error_stream_forced_over_longer_file",
+     {"-f", "-s", "1", "a.img"},
+     {0, "", {{"a.img", MIB}}},
+     {{"a.img", node::file, std::string(3 * MIB, 'x')}},
+     closed({2})},
+    {"closed_error_stream_keeps_existing_beside_new",
+     {"-s", "1", "a.img", "b.img"},
+     {0, "", {{"b.img", MIB}}},
+     {EXISTING_A},
+     closed({2})},
+    {"no_dev_null_for_a_closed_stream_makes_nothing",
+     {"-s", "1", "a.img"},
+     {1, "blankvol: Permission denied\n"},
+     {},
+     closed({0}, true)},
+    {"open_streams_do_not_need_dev_null",
+     {"-s", "1", "a.img"},
+     {0, made("1", "a.img", 1), {{"a.img", MIB}}},
+     {},
+     closed({}, true)},
 };
 
 class fault : public ::testing::TestWithParam<process_case> {};

@@ -2,7 +2,8 @@
 // that hold whatever the line: no signal, a known status, nothing on
 // standard output, no pre-existing file changed without force, nothing made
 // through a dangling link without force, every new file whole zero MiB, and
-// status 255 exactly when the size limit refuses, with nothing made.
+// status 255 exactly when the size limit refuses, with nothing made. Some
+// lines run with standard error closed, where nothing may reach an image.
 //
 // Reproduce a failure with BLANKVOL_PROPERTY_SEED=<seed it printed>; set
 // BLANKVOL_PROPERTY_CASES for a longer run.
@@ -56,7 +57,8 @@ constexpr std::int64_t LARGEST_BYTES = 2000 * MIB;
 struct command_line_case {
     std::vector<std::string> args;
     bool posixly_correct = false;
-    bool forced = false; // some force spelling appears on the line
+    bool error_closed = false; // standard error is closed when the tool starts
+    bool forced = false;       // some force spelling appears on the line
 };
 
 template <typename T> const T &pick(std::mt19937_64 &rng, const std::vector<T> &from)
@@ -68,6 +70,7 @@ command_line_case random_case(std::mt19937_64 &rng)
 {
     command_line_case c;
     c.posixly_correct = rng() % 4 == 0;
+    c.error_closed = rng() % 8 == 0;
     const int words = static_cast<int>(rng() % 7);
     for (int w = 0; w < words; w++) {
         switch (rng() % 10) {
@@ -125,6 +128,8 @@ std::string describe(const command_line_case &c)
     text << (c.posixly_correct ? "POSIXLY_CORRECT=1 " : "") << "blankvol";
     for (const auto &a : c.args)
         text << " '" << a << "'";
+    if (c.error_closed)
+        text << " 2>&-";
     return text.str();
 }
 
@@ -141,10 +146,16 @@ void check_invariants(const command_line_case &c, const sandbox &box,
     EXPECT_TRUE(result.status == 0 || result.status == 1 || result.status == 255)
         << "status " << result.status;
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err, "");
 
-    const bool refused = result.err.find(TOO_LARGE) != std::string::npos;
-    EXPECT_EQ(result.status == 255, refused) << result.err;
+    // With standard error closed only the status tells of a refusal.
+    bool refused = result.status == 255;
+    if (c.error_closed) {
+        EXPECT_EQ(result.err, "");
+    } else {
+        EXPECT_NE(result.err, "");
+        refused = result.err.find(TOO_LARGE) != std::string::npos;
+        EXPECT_EQ(result.status == 255, refused) << result.err;
+    }
 
     const auto after = box.snapshot();
     if (refused) {
@@ -188,6 +199,8 @@ TEST(random_command_lines, keep_the_invariants)
         const auto before = box.snapshot();
         run_options options;
         options.posixly_correct = c.posixly_correct;
+        if (c.error_closed)
+            options.closed = {2};
         const run_result result = box.run(c.args, options);
         SCOPED_TRACE("standard error: " + result.err);
         check_invariants(c, box, before, result);

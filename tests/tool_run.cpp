@@ -1,7 +1,9 @@
 #include "tool_run.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,6 +151,16 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(127);
         }
+        // /dev/null bound onto itself without device access, in a mount
+        // namespace of the child's own: every open of it is refused.
+        if (options.dev_null_unopenable &&
+            (unshare(CLONE_NEWNS) != 0 ||
+             mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+             mount("/dev/null", "/dev/null", nullptr, MS_BIND, nullptr) != 0 ||
+             mount(nullptr, "/dev/null", nullptr, MS_REMOUNT | MS_BIND | MS_NODEV, nullptr) != 0))
+            _exit(NO_MOUNT_NAMESPACE);
+        for (const int fd : options.closed)
+            close(fd);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }

@@ -25,7 +25,13 @@ struct run_result {
 struct run_options {
     bool posixly_correct = false;           // POSIXLY_CORRECT is removed unless this is set
     rlim_t file_size_limit = RLIM_INFINITY; // RLIMIT_FSIZE, with SIGXFSZ ignored
+    std::vector<int> closed = {};           // standard descriptors the tool starts without
+    bool dev_null_unopenable = false;       // /dev/null refuses every open (a mount namespace)
 };
+
+// The status the child reports when it cannot set up a mount namespace
+// (no privilege for it); the tool itself never ends with it.
+inline constexpr int NO_MOUNT_NAMESPACE = 126;
 
 // What a path in the sandbox is: a regular file and its bytes, a directory,
 // or a symbolic link and its target.
