@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The least any program writing zeros through the page cache can do:
 // write(2) of one pre-zeroed buffer until the file has the size asked for.
 // Usage: zero_floor PATH MEGABYTES

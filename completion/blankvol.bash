@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Bash completion for blankvol. Needs nothing beyond bash itself, so it
 # works with or without the bash-completion package.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the driver and the image writer share: the writer's entry point,
 // the size text the driver fills and the writer prints, and the constants.
 #pragma once

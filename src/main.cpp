@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // blankvol: makes blank, fully written disk images for QEMU.
 
 #include "image_writer.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks every process-level case makes: status, exact standard error,
 // empty standard output, and the files left behind.
 #pragma once

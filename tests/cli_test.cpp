@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: options, their spellings and order, the size limit and
 // size texts, operands and existing paths, each checked from outside.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Drives the bash completion as bash would (COMP_WORDS, COMP_CWORD,
 # COMP_LINE, COMP_POINT), in a plain bash and, where it is installed, on top
 # of the bash-completion package.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults the operating system injects into a run: a full device, a
 // file-size limit reached while writing or only when the stream is closed,
 // opens that fail, and standard descriptors the caller left closed. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image writer seen from outside: sizes, progress dots, and what a
 // failed open or write leaves behind.
 

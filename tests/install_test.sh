@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installing into a prefix gives the tool, its manual page and its bash
 # completion, and the installed tool runs.
 # Usage: install_test.sh BUILD_DIR

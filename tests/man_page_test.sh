@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The manual page formats without a warning, and names every option, the
 # environment variable, the size limit and every message the tool prints.
 # Usage: man_page_test.sh MAN_PAGE

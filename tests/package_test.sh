@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # cpack makes a Debian package holding the tool, its manual page and its
 # bash completion, with the project's version and the fields users see.
 # Usage: package_test.sh BUILD_DIR

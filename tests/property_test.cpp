@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random command lines, each in a fresh sandbox, against the invariants
 // that hold whatever the line: no signal, a known status, nothing on
 // standard output, no pre-existing file changed without force, nothing made

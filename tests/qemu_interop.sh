@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The emulator's own image tool reads our images as fully allocated raw
 # disks, identical to the ones it makes itself.
 # Usage: qemu_interop.sh BLANKVOL [MEGABYTES ...]

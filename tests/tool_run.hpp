@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built blankvol in a fresh directory and reports what a caller
 // sees: the exit status, both output streams and the files left behind.
 #pragma once
