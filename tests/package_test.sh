@@ -1,41 +1,145 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# cpack makes a Debian package holding the tool, its manual page and its
-# bash completion, with the project's version and the fields users see.
-# Usage: package_test.sh BUILD_DIR
+# Builds the Debian package twice, from copies of the source at two
+# different paths, and checks what dpkg-buildpackage made: the same bytes
+# both times, the files and fields users get, lintian with no tag left
+# unexplained, and the hardening a distribution expects of the binary.
+# Usage: package_test.sh SOURCE_DIR [--clone] [--check]
+#   --clone  build from git clones of SOURCE_DIR's commit, not copies of
+#            its work tree
+#   --check  run the test suite in the first build (dh_auto_test), as
+#            dpkg-buildpackage does by default
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
-build=$1
-require_commands dpkg-dev dpkg-deb dpkg-shlibdeps
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >/dev/null
-deb=$(find "$out" -maxdepth 1 -name 'blankvol_*.deb')
-[ -n "$deb" ] || fail "cpack made no blankvol .deb"
+source_dir=$(realpath "$1")
+shift
+clone=
+check=
+for option in "$@"; do
+    case $option in
+    --clone) clone=1 ;;
+    --check) check=1 ;;
+    *) fail "unknown option $option" ;;
+    esac
+done
+require_commands dpkg-dev dpkg-buildpackage
+require_commands debhelper dh
+require_commands lintian lintian
+require_commands devscripts hardening-check
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Gets the source into DIR: a clone, or the work tree as it is, tracked
+# and untracked files alike, without build trees.
+get_source() {
+    if [ -n "$clone" ]; then
+        git clone -q "$source_dir" "$1"
+    elif git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        mkdir -p "$1"
+        git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
+            (cd "$source_dir" && tar --null -T - -cf - 2>/dev/null || true) | tar -xf - -C "$1"
+    else
+        mkdir -p "$1"
+        tar -C "$source_dir" --exclude=./build --exclude='./obj-*' -cf - . | tar -xf - -C "$1"
+    fi
+}
+
+# build DIR [nocheck]: dpkg-buildpackage in DIR; its results land in DIR/..
+# Without the check, the test tools are not needed to build either.
+build() {
+    local options=${2:-}
+    get_source "$1"
+    if ! (cd "$1" && DEB_BUILD_OPTIONS="$options" DEB_BUILD_PROFILES="$options" \
+        dpkg-buildpackage -us -uc -b -jauto >"$1.log" 2>&1); then
+        tail -n 60 "$1.log" >&2
+        fail "dpkg-buildpackage failed in $1 (DEB_BUILD_OPTIONS=$options)"
+    fi
+}
+
+first=$work/one/blankvol
+second=$work/another/path/to/blankvol
+build "$first" "$([ -n "$check" ] || echo nocheck)"
+build "$second" nocheck
+[ -z "$check" ] || grep -q 'tests passed' "$first.log" ||
+    fail "the first build ran no tests"
+
+deb=$(dirname "$first")/blankvol_1.0_amd64.deb
+changes=$(dirname "$first")/blankvol_1.0_amd64.changes
+[ -f "$deb" ] || fail "no blankvol_1.0_amd64.deb; made: $(ls "$(dirname "$first")")"
 
 failures=0
-contents=$(dpkg-deb -c "$deb")
-for file in ./usr/bin/blankvol ./usr/share/man/man1/blankvol.1 \
-    ./usr/share/bash-completion/completions/blankvol; do
-    grep -q " $file\$" <<<"$contents" || {
-        echo "FAIL: $file is not in the package" >&2
-        failures=$((failures + 1))
-    }
+problem() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+echo "== reproducible"
+for package in blankvol_1.0_amd64.deb blankvol-dbgsym_1.0_amd64.deb; do
+    (cd "$(dirname "$first")" && sha256sum "$package")
+    (cd "$(dirname "$second")" && sha256sum "$package")
+    cmp -s "$(dirname "$first")/$package" "$(dirname "$second")/$package" ||
+        problem "$package differs between builds at two paths"
 done
-check_field() {
+
+echo "== contents"
+contents=$(dpkg-deb -c "$deb" | awk '{ print $1, $6 }')
+echo "$contents"
+for file in /usr/bin/blankvol /usr/share/man/man1/blankvol.1.gz \
+    /usr/share/doc/blankvol/copyright /usr/share/doc/blankvol/changelog.gz \
+    /usr/share/bash-completion/completions/blankvol \
+    /usr/share/zsh/vendor-completions/_blankvol \
+    /usr/share/fish/vendor_completions.d/blankvol.fish; do
+    grep -q "^-.* \.$file\$" <<<"$contents" || problem "$file is not in the package"
+done
+grep -q '^-rwxr-xr-x \./usr/bin/blankvol$' <<<"$contents" || problem "/usr/bin/blankvol is not 0755"
+! grep -q 'man1/blankvol\.1$' <<<"$contents" || problem "the manual page is not compressed"
+
+echo "== fields"
+dpkg-deb -f "$deb"
+field_is() {
     local got
     got=$(dpkg-deb -f "$deb" "$1")
-    [[ $got =~ $2 ]] || {
-        echo "FAIL: field $1 is '$got'" >&2
-        failures=$((failures + 1))
-    }
+    [[ $got =~ $2 ]] || problem "field $1 is '$got'"
 }
-check_field Package '^blankvol$'
-check_field Version '^1\.0$'
-check_field Section '^utils$'
-check_field Maintainer '^.+ <.+@.+>$'
-check_field Depends 'libc6'
-check_field Description $'^make blank.*\n .+'
+field_is Package '^blankvol$'
+field_is Version '^1\.0$'
+field_is Section '^utils$'
+field_is Maintainer '^.+ <.+@.+>$'
+field_is Depends '^libc6 \(>= [0-9.]+\)$'
+field_is Description $'^make blank.*\n .+'
+
+root=$work/unpacked
+dpkg-deb -x "$deb" "$root"
+changelog_version=$(cd "$first" && dpkg-parsechangelog -S Version)
+[ "$changelog_version" = 1.0 ] || problem "debian/changelog is at $changelog_version"
+[ "$("$root/usr/bin/blankvol" --version 2>&1)" = "blankvol version $changelog_version" ] ||
+    problem "the packaged blankvol does not say version $changelog_version"
+(cd "$work" && "$root/usr/bin/blankvol" -s 1 packaged.img 2>/dev/null) ||
+    problem "the packaged blankvol cannot make an image"
+[ "$(stat -c %s "$work/packaged.img" 2>/dev/null)" = 1048576 ] ||
+    problem "the packaged blankvol made no 1 MB image"
+zcat "$root/usr/share/man/man1/blankvol.1.gz" | cmp -s - "$first/man/blankvol.1" ||
+    problem "the packaged manual page is not ours"
+
+echo "== lintian"
+# Every tag at every level, overridden ones with the reason beside them;
+# any tag not overridden fails. (--fail-on would count the overridden ones
+# too once they are shown.)
+lintian_output=$(lintian --display-level '>=pedantic' --display-experimental --show-overrides \
+    "$changes" 2>&1) || problem "lintian failed"
+lintian_output=$(grep -v '^running with root privileges is not recommended!$' <<<"$lintian_output" || true)
+echo "${lintian_output:-(no tags)}"
+! grep -q '^[EWIPX]: ' <<<"$lintian_output" || problem "lintian has tags that are not overridden"
+
+echo "== hardening"
+hardening=$(hardening-check "$root/usr/bin/blankvol" || true)
+echo "$hardening"
+for feature in "Position Independent Executable" "Stack protected" "Read-only relocations" \
+    "Immediate binding"; do
+    grep -q "^ $feature: yes" <<<"$hardening" || problem "$feature is not 'yes'"
+done
+
 [ "$failures" -eq 0 ] || exit 1
-echo "package: $(basename "$deb") holds the tool, its manual page and its completion"
+echo "package: reproducible, complete, lintian-clean and hardened"
