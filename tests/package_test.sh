@@ -62,8 +62,10 @@ first=$work/one/blankvol
 second=$work/another/path/to/blankvol
 build "$first" "$([ -n "$check" ] || echo nocheck)"
 build "$second" nocheck
-[ -z "$check" ] || grep -q 'tests passed' "$first.log" ||
-    fail "the first build ran no tests"
+if [ -n "$check" ]; then
+    echo "== the test suite in the first build"
+    grep -E 'tests passed|tests failed|\(Skipped\)' "$first.log" || fail "the first build ran no tests"
+fi
 
 deb=$(dirname "$first")/blankvol_1.0_amd64.deb
 changes=$(dirname "$first")/blankvol_1.0_amd64.changes

@@ -6,16 +6,21 @@ fail() {
     exit 1
 }
 
-# require_commands PACKAGE COMMAND...: skip the test (status 77, which CTest
-# reports as skipped) when a command is missing; under CI=true a missing
-# command fails instead, since CI installs what the tests need.
+# skip REASON: skip the test (status 77, which CTest reports as skipped)
+# for want of something on this machine; under CI=true that fails instead,
+# since CI installs what the tests need.
+skip() {
+    [ "${CI:-}" = true ] && fail "$1; CI must install it"
+    echo "skipped: $1"
+    exit 77
+}
+
+# require_commands PACKAGE COMMAND...: skip when a command is missing.
 require_commands() {
     local package=$1 command
     shift
     for command in "$@"; do
-        command -v "$command" >/dev/null && continue
-        [ "${CI:-}" = true ] && fail "$command is not installed; CI must install $package"
-        echo "skipped: $command is not installed (Debian package $package)"
-        exit 77
+        command -v "$command" >/dev/null ||
+            skip "$command is not installed (Debian package $package)"
     done
 }
