@@ -190,7 +190,8 @@ TEST(random_command_lines, keep_the_invariants)
     std::cout << "seed " << seed << ", " << cases << " cases\n";
     std::mt19937_64 rng(seed);
     std::map<int, int> statuses;
-    int images_made = 0;
+    int images_made = 0; // counted from "Done." lines, so not where standard error is closed
+    int error_closed = 0;
     for (int i = 0; i < cases && !HasFailure(); i++) {
         const command_line_case c = random_case(rng);
         SCOPED_TRACE("case " + std::to_string(i) + " of seed " + std::to_string(seed) + ": " +
@@ -200,8 +201,10 @@ TEST(random_command_lines, keep_the_invariants)
         const auto before = box.snapshot();
         run_options options;
         options.posixly_correct = c.posixly_correct;
-        if (c.error_closed)
+        if (c.error_closed) {
             options.closed = {2};
+            error_closed++;
+        }
         const run_result result = box.run(c.args, options);
         SCOPED_TRACE("standard error: " + result.err);
         check_invariants(c, box, before, result);
@@ -212,7 +215,8 @@ TEST(random_command_lines, keep_the_invariants)
     std::cout << "statuses:";
     for (const auto &[status, count] : statuses)
         std::cout << " " << status << " x" << count;
-    std::cout << "; images made: " << images_made << "\n";
+    std::cout << "; images made: " << images_made << "; standard error closed in " << error_closed
+              << "\n";
 }
 
 } // namespace
