@@ -67,18 +67,14 @@ if [ -n "$check" ]; then
     grep -E 'tests passed|tests failed|\(Skipped\)' "$first.log" || fail "the first build ran no tests"
 fi
 
-deb=$(dirname "$first")/blankvol_1.0_amd64.deb
-changes=$(dirname "$first")/blankvol_1.0_amd64.changes
-[ -f "$deb" ] || fail "no blankvol_1.0_amd64.deb; made: $(ls "$(dirname "$first")")"
+arch=$(dpkg --print-architecture)
+deb=$(dirname "$first")/blankvol_1.0_$arch.deb
+changes=$(dirname "$first")/blankvol_1.0_$arch.changes
+[ -f "$deb" ] || fail "no $(basename "$deb"); made: $(ls "$(dirname "$first")")"
 
-failures=0
-problem() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 echo "== reproducible"
-for package in blankvol_1.0_amd64.deb blankvol-dbgsym_1.0_amd64.deb; do
+for package in "blankvol_1.0_$arch.deb" "blankvol-dbgsym_1.0_$arch.deb"; do
     (cd "$(dirname "$first")" && sha256sum "$package")
     (cd "$(dirname "$second")" && sha256sum "$package")
     cmp -s "$(dirname "$first")/$package" "$(dirname "$second")/$package" ||

@@ -119,11 +119,6 @@ show_console() {
 
 zero_digest() { head -c "$1" /dev/zero | sha256sum | cut -d' ' -f1; }
 
-failures=0
-problem() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 for i in "${!disks[@]}"; do
     bytes=$((megabytes[i] * 1024 * 1024))
     line=$(grep "^BLANKVOL-DISK ${names[i]} " <<<"$reports" || true)

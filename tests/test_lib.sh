@@ -6,6 +6,14 @@ fail() {
     exit 1
 }
 
+# problem MESSAGE: report a failed check and go on with the others; the
+# test ends with `[ "$failures" -eq 0 ]` or its own summary.
+failures=0
+problem() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
 # skip REASON: skip the test (status 77, which CTest reports as skipped)
 # for want of something on this machine; under CI=true that fails instead,
 # since CI installs what the tests need.
