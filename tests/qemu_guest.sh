@@ -46,7 +46,7 @@ mkdir -p "$work/images" "$work/root/bin" "$work/root/modules"
 (cd "$work/images" && "$blankvol" -s "$SECOND_MB" c.img 2>/dev/null) ||
     fail "blankvol -s $SECOND_MB c.img failed"
 disks=(a.img b.img c.img)
-megabytes=("$FIRST_MB" "$FIRST_MB" "$SECOND_MB")
+sizes=($((FIRST_MB << 20)) $((FIRST_MB << 20)) $((SECOND_MB << 20)))
 names=(vda vdb vdc)
 
 # The initramfs: busybox, the virtio modules (unpacked if the kernel ships
@@ -120,7 +120,7 @@ show_console() {
 zero_digest() { head -c "$1" /dev/zero | sha256sum | cut -d' ' -f1; }
 
 for i in "${!disks[@]}"; do
-    bytes=$((megabytes[i] * 1024 * 1024))
+    bytes=${sizes[i]}
     line=$(grep "^BLANKVOL-DISK ${names[i]} " <<<"$reports" || true)
     if [ -z "$line" ]; then
         problem "${disks[i]}: the guest reported no disk ${names[i]}"
@@ -139,14 +139,14 @@ grep -q '^BLANKVOL-MARKED END$' <<<"$reports" || problem "the guest did not writ
 # After power-off: every size as it was, and b.img zero but for the mark.
 for i in "${!disks[@]}"; do
     size=$(stat -c %s "$work/images/${disks[i]}")
-    [ "$size" = $((megabytes[i] * 1024 * 1024)) ] ||
+    [ "$size" = "${sizes[i]}" ] ||
         problem "${disks[i]} is $size bytes after the guest ran"
 done
 marked=$work/images/${disks[1]}
 offset=$((MARK_SECTOR * 512))
 [ "$(dd if="$marked" bs=1 skip="$offset" count=${#MARK} 2>/dev/null)" = "$MARK" ] ||
     problem "${disks[1]}: the mark is not at byte $offset"
-bytes=$((megabytes[1] * 1024 * 1024))
+bytes=${sizes[1]}
 expected=$({ head -c "$offset" /dev/zero; printf '%s' "$MARK"
     head -c $((bytes - offset - ${#MARK})) /dev/zero; } | sha256sum | cut -d' ' -f1)
 [ "$(sha256sum <"$marked" | cut -d' ' -f1)" = "$expected" ] ||

@@ -20,7 +20,7 @@ cd "$work/cwd"
 touch disk.img data.bin -- -odd.img
 mkdir dir
 
-FORCE=$'force creation of disk images even if they already exist.'
+FORCE='force creation of disk images even if they already exist.'
 HELP='display this help and exit'
 SIZE='set disk image size in megabytes'
 VERSION='display version information and exit'
@@ -29,7 +29,8 @@ all_options=$'-f\t'"$FORCE"$'\n-s\t'"$SIZE"$'\n'"$long_options"
 all_files=$'-odd.img\t\ndata.bin\t\ndir\t\ndisk.img\t'
 d_files=$'data.bin\t\ndir\t\ndisk.img\t'
 
-# line|expected candidates, one "candidate<TAB>description" a line
+# Each case: a command line, and the candidates it must get, one
+# "candidate<TAB>description" a line.
 lines=()
 expected=()
 case_() {
