@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 static bool open_standard_descriptors();
@@ -36,11 +37,14 @@ int main(int argc, char *argv[])
     }
     setvbuf(stderr, nullptr, _IONBF, 0);
 
+    // A leading "+" stops at the first operand on every C library; musl ignores POSIXLY_CORRECT.
+    const char *short_options = getenv("POSIXLY_CORRECT") != nullptr ? "+fs:z" : "fs:z";
+
     // Options are acted on in the order given: the first one that ends the
     // run decides its outcome.
     int option;
     int option_index;
-    while ((option = getopt_long(argc, argv, "fs:z", LONG_OPTIONS, &option_index)) != -1) {
+    while ((option = getopt_long(argc, argv, short_options, LONG_OPTIONS, &option_index)) != -1) {
         switch (option) {
         case 0:
             break;
