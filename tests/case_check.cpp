@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace blankvol_test {
 
@@ -13,7 +14,10 @@ void create_fixtures(const sandbox &box, const std::vector<fixture_entry> &befor
     for (const auto &entry : before) {
         switch (entry.kind) {
         case node::file:
-            box.add_file(entry.name, entry.data);
+            if (entry.sparse_bytes > 0)
+                box.add_sparse_file(entry.name, entry.sparse_bytes);
+            else
+                box.add_file(entry.name, entry.data);
             break;
         case node::directory:
             box.add_directory(entry.name);
@@ -25,18 +29,38 @@ void create_fixtures(const sandbox &box, const std::vector<fixture_entry> &befor
     }
 }
 
+namespace {
+
+// glibc's parser puts argv[0] whole before its diagnostics; the BSDs' and
+// macOS's put its base name.
+bool names_invocation(const std::string &err)
+{
+    const auto starts_with = [&err](const std::string &prefix) {
+        return err.compare(0, prefix.size(), prefix) == 0;
+    };
+#ifdef __GLIBC__
+    return starts_with(tool_path() + ": ");
+#else
+    return starts_with(tool_path() + ": ") ||
+           starts_with(std::filesystem::path(tool_path()).filename().string() + ": ");
+#endif
+}
+
+} // namespace
+
 void check_run(const sandbox &box, const std::map<std::string, node> &before,
                const run_result &result, const expectation &expected)
 {
-    EXPECT_EQ(result.term_signal, 0) << "killed by a signal";
-    EXPECT_EQ(result.status, expected.status);
+    EXPECT_EQ(result.term_signal, expected.term_signal) << "the signal that ended it";
+    if (expected.term_signal == 0) {
+        EXPECT_EQ(result.status, expected.status);
+    }
     EXPECT_EQ(result.out, "") << "standard output must stay empty";
 
     if (expected.parser_diagnostic) {
         const auto line_end = result.err.find('\n');
         ASSERT_NE(line_end, std::string::npos) << result.err;
-        const std::string prefix = tool_path() + ": ";
-        EXPECT_EQ(result.err.substr(0, prefix.size()), prefix)
+        EXPECT_TRUE(names_invocation(result.err))
             << "the parser's diagnostic names the invocation: " << result.err;
         EXPECT_EQ(result.err.substr(line_end + 1), expected.err);
     } else {
@@ -69,15 +93,22 @@ void check_run(const sandbox &box, const std::map<std::string, node> &before,
 
 void run_case(const process_case &c)
 {
+    for (const auto &device : c.devices) {
+        if (!is_expected_device(device)) {
+            const std::string reason = device + " is not the character device it should be";
+            if (under_ci())
+                FAIL() << reason;
+            GTEST_SKIP() << reason << "; nothing is written to it";
+        }
+    }
     sandbox box;
     create_fixtures(box, c.before);
     const auto before = box.snapshot();
     const run_result result = box.run(c.args, c.options);
     if (result.status == NO_MOUNT_NAMESPACE && c.options.dev_null_unopenable) {
-        const char *ci = std::getenv("CI");
-        if (ci == nullptr || std::string(ci) != "true")
-            GTEST_SKIP() << "no privilege for a mount namespace, which hides /dev/null";
-        FAIL() << "no privilege for a mount namespace, which hides /dev/null";
+        if (under_ci())
+            FAIL() << "no mount namespace (privilege or platform), which hides /dev/null";
+        GTEST_SKIP() << "no mount namespace (privilege or platform), which hides /dev/null";
     }
 
     // A partly written image may be any length up to its limit, so it is

@@ -16,7 +16,8 @@ namespace blankvol_test {
 struct fixture_entry {
     std::string name;
     node::kind_t kind = node::file;
-    std::string data; // file contents, or link target
+    std::string data;              // file contents, or link target
+    std::int64_t sparse_bytes = 0; // a file this long with nothing written, in place of data
 };
 
 // A zero-filled image the run must leave behind.
@@ -30,6 +31,7 @@ struct expectation {
     std::string err;                // exact standard error
     std::vector<image> images = {}; // new or replaced files; nothing else may change
     bool parser_diagnostic = false; // err follows one line from the option parser
+    int term_signal = 0;            // the signal that ends the run, or 0
 };
 
 // A file a failed write leaves behind: zero bytes, no more than allowed.
@@ -47,6 +49,7 @@ struct process_case {
     std::vector<fixture_entry> before = {};
     run_options options = {};
     std::vector<partial_image> partial = {};
+    std::vector<std::string> devices = {}; // run only if each is the device it should be
 };
 
 inline void PrintTo(const process_case &c, std::ostream *os)

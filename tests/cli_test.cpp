@@ -13,6 +13,9 @@ const std::string KEEP = "precious contents\n";
 const fixture_entry EXISTING_A{"a.img", node::file, KEEP};
 const fixture_entry DIRECTORY_D{"d", node::directory, ""};
 const fixture_entry DANGLING_L{"l.img", node::link, "target.img"};
+// Past 2 GiB, where 32-bit file offsets end: only a build with 64-bit
+// offsets can stat it or open it for writing.
+const fixture_entry SPARSE_3_GIB{"big.img", node::file, "", 3 * 1024 * MIB};
 
 const std::vector<process_case> CASES = {
     // Help and version end the run at once, before any operand is looked at.
@@ -57,6 +60,12 @@ const std::vector<process_case> CASES = {
     {"huge_4294969296_refused", {"-s", "4294969296", "a.img"}, {255, TOO_LARGE}},
     {"huge_99999999999_refused", {"-s", "99999999999", "a.img"}, {255, TOO_LARGE}},
     {"huge_many_digits_refused", {"-s", std::string(40, '9'), "a.img"}, {255, TOO_LARGE}},
+    // Digits that reach the limit on the way and go on.
+    {"limit_digits_20000_refused", {"-s", "20000", "a.img"}, {255, TOO_LARGE}},
+    {"limit_digits_20001_refused", {"-s", "20001", "a.img"}, {255, TOO_LARGE}},
+    {"limit_digits_2000000000000_refused", {"-s", "2000000000000", "a.img"}, {255, TOO_LARGE}},
+    {"limit_digits_after_zeros_refused", {"-s", "0000200000", "a.img"}, {255, TOO_LARGE}},
+    {"limit_digits_2001_after_zeros_refused", {"-s", "00002001", "a.img"}, {255, TOO_LARGE}},
     {"later_large_size_refused", {"-s", "1", "-s", "2001", "a.img"}, {255, TOO_LARGE}},
     {"large_size_before_unknown_wins", {"-s", "2001", "-x", "a.img"}, {255, TOO_LARGE}},
     {"unknown_before_large_size_wins", {"-x", "-s", "2001", "a.img"}, {1, HELP_HINT, {}, true}},
@@ -78,6 +87,16 @@ const std::vector<process_case> CASES = {
     {"size_leading_tab_newline",
      {"-s", "\t\n3", "a.img"},
      {0, made("\t\n3", "a.img", 1), {{"a.img", 3 * MIB}}}},
+    {"size_leading_vertical_tab",
+     {"-s", "\v3", "a.img"},
+     {0, made("\v3", "a.img", 1), {{"a.img", 3 * MIB}}}},
+    {"size_leading_form_feed",
+     {"-s", "\f3", "a.img"},
+     {0, made("\f3", "a.img", 1), {{"a.img", 3 * MIB}}}},
+    {"size_leading_carriage_return",
+     {"-s", "\r3", "a.img"},
+     {0, made("\r3", "a.img", 1), {{"a.img", 3 * MIB}}}},
+    {"size_after_all_six_blanks", {"-s", " \t\n\v\f\r2001", "a.img"}, {255, TOO_LARGE}},
     {"size_plus_sign", {"-s", "+2", "a.img"}, {0, made("+2", "a.img", 1), {{"a.img", 2 * MIB}}}},
     {"size_trailing_junk",
      {"-s", "3MB", "a.img"},
@@ -166,6 +185,11 @@ const std::vector<process_case> CASES = {
      {0, EXISTS},
      {EXISTING_A, {"l.img", node::link, "a.img"}}},
     {"dangling_link_kept", {"-s", "1", "l.img"}, {0, EXISTS}, {DANGLING_L}},
+    {"existing_file_over_2_gib_kept", {"-s", "1", "big.img"}, {0, EXISTS}, {SPARSE_3_GIB}},
+    {"existing_file_over_2_gib_forced",
+     {"-f", "-s", "1", "big.img"},
+     {0, made("1", "big.img", 1), {{"big.img", MIB}}},
+     {SPARSE_3_GIB}},
     {"dangling_link_forced_makes_target",
      {"-f", "-s", "1", "l.img"},
      {0, made("1", "l.img", 1), {{"target.img", MIB}}},

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace blankvol_test {
 namespace {
 
@@ -34,13 +36,36 @@ run_options closed(std::vector<int> descriptors, bool dev_null_unopenable = fals
 const fixture_entry DIRECTORY_D{"d", node::directory, ""};
 const fixture_entry EXISTING_A{"a.img", node::file, "precious contents\n"};
 
+run_options killing_file_size_limit(rlim_t bytes)
+{
+    run_options options = file_size_limit(bytes);
+    options.file_size_signal = true;
+    return options;
+}
+
 const std::vector<process_case> FAULTS = {
     {"full_device_is_a_write_error",
      {"-f", "-s", "1", "/dev/full", "a.img"},
-     {1, started("1", "/dev/full", 1) + WRITE_ERROR}},
+     {1, started("1", "/dev/full", 1) + WRITE_ERROR},
+     {},
+     {},
+     {},
+     {"/dev/full"}},
     {"full_device_keeps_earlier_images",
      {"-s", "1", "a.img", "-f", "/dev/full", "b.img"},
-     {1, made("1", "a.img", 1) + started("1", "/dev/full", 1) + WRITE_ERROR, {{"a.img", MIB}}}},
+     {1, made("1", "a.img", 1) + started("1", "/dev/full", 1) + WRITE_ERROR, {{"a.img", MIB}}},
+     {},
+     {},
+     {},
+     {"/dev/full"}},
+    // As in a normal shell, where SIGXFSZ kills: what was printed before
+    // the kill must already be on standard error, which is unbuffered.
+    {"size_limit_signal_kills_after_progress_shown",
+     {"-s", "10", "a.img", "b.img"},
+     {-1, started("10", "a.img", 1), {}, false, SIGXFSZ},
+     {},
+     killing_file_size_limit(3 * MIB + 100),
+     {{"a.img", 3 * MIB + 100}}},
     {"size_limit_mid_image",
      {"-s", "10", "a.img", "b.img"},
      {1, started("10", "a.img", 1) + WRITE_ERROR},

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The image writer seen from outside: sizes, progress dots, and what a
-// failed open or write leaves behind.
+// The image writer seen from outside: sizes, progress dots, the largest
+// image, and the counts that do not depend on the machine's speed: write(2)
+// calls on the image and peak memory.
 
 #include "case_check.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <fstream>
 
 namespace blankvol_test {
 namespace {
@@ -23,6 +26,9 @@ void PrintTo(const size_case &c, std::ostream *os)
     *os << c.name;
 }
 
+// Dots count from sector 0, one every 15000 sectors: 271 MB (555,008
+// sectors) has 38 and 520 MB (1,064,960) has 71, where one sector more or
+// less in the interval gives 37 and 72.
 const std::vector<size_case> SIZES = {
     {"mb_0", "0", 0, 0},
     {"mb_1", "1", 1 * MIB, 1},
@@ -30,6 +36,8 @@ const std::vector<size_case> SIZES = {
     {"mb_8", "8", 8 * MIB, 2},
     {"mb_14", "14", 14 * MIB, 2},
     {"mb_100", "100", 100 * MIB, 14},
+    {"mb_271_to_null", "271", 0, 38, true},
+    {"mb_520_to_null", "520", 0, 71, true},
     {"mb_1000_to_null", "1000", 0, 137, true},
     {"mb_2000_to_null", "2000", 0, 274, true},
 };
@@ -39,10 +47,14 @@ class image_size : public ::testing::TestWithParam<size_case> {};
 TEST_P(image_size, has_every_byte_and_its_dots)
 {
     const size_case &c = GetParam();
-    EXPECT_EQ(dots_for_megabytes(std::stoll(c.size)), c.dots);
     if (c.to_null) {
-        run_case(
-            {c.name, {"-f", "-s", c.size, "/dev/null"}, {0, made(c.size, "/dev/null", c.dots)}});
+        run_case({c.name,
+                  {"-f", "-s", c.size, "/dev/null"},
+                  {0, made(c.size, "/dev/null", c.dots)},
+                  {},
+                  {},
+                  {},
+                  {"/dev/null"}});
     } else {
         run_case({c.name,
                   {"-s", c.size, "a.img"},
@@ -53,18 +65,85 @@ TEST_P(image_size, has_every_byte_and_its_dots)
 INSTANTIATE_TEST_SUITE_P(sizes, image_size, ::testing::ValuesIn(SIZES),
                          [](const auto &info) { return info.param.name; });
 
-// The largest accepted image, written for real. tmpfs keeps a small disk
-// out of it where there is one.
+#define SKIP_OR_FAIL(reason)                                                                       \
+    do {                                                                                           \
+        if (under_ci())                                                                            \
+            FAIL() << (reason);                                                                    \
+        GTEST_SKIP() << (reason);                                                                  \
+    } while (false)
+
+// The largest accepted image, written for real, in a directory of this
+// test's own in the build tree: each run clears it first, so a run killed
+// mid-image leaves nothing behind past the next one, and a shared
+// directory never holds a name of ours.
 TEST(image_limit, largest_size_is_written_in_full)
 {
-    struct stat status;
-    const std::filesystem::path parent = stat("/dev/shm", &status) == 0 && S_ISDIR(status.st_mode)
-                                             ? std::filesystem::path("/dev/shm")
-                                             : std::filesystem::temp_directory_path();
-    sandbox box(parent);
-    const auto before = box.snapshot();
-    check_run(box, before, box.run({"-s", "2000", "big.img"}),
-              {0, made("2000", "big.img", 274), {{"big.img", 2000 * MIB}}});
+    const std::filesystem::path dir = BLANKVOL_LARGE_IMAGE_DIR;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    struct statvfs room;
+    ASSERT_EQ(statvfs(dir.c_str(), &room), 0);
+    const auto free_bytes = static_cast<std::int64_t>(room.f_bavail) * room.f_frsize;
+    if (free_bytes < 2100 * MIB)
+        SKIP_OR_FAIL(dir.string() + " has " + std::to_string(free_bytes / MIB) +
+                     " MiB free, less than the 2100 MiB the largest image needs");
+    {
+        sandbox box(dir);
+        const auto before = box.snapshot();
+        check_run(box, before, box.run({"-s", "2000", "big.img"}),
+                  {0, made("2000", "big.img", 274), {{"big.img", 2000 * MIB}}});
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// write(2) calls on the image's descriptor, counted with strace.
+int image_write_calls(const std::string &strace, int megabytes)
+{
+    sandbox box;
+    const std::string trace = (box.path() / "trace").string();
+    const run_result result =
+        box.run({"-s", std::to_string(megabytes), "a.img"},
+                {.wrapper = {strace, "-qq", "-o", trace, "-e", "trace=openat,open,write"}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::ifstream in(trace);
+    std::string line;
+    std::string image_fd;
+    int writes = 0;
+    while (std::getline(in, line)) {
+        if (line.find("\"a.img\"") != std::string::npos && line.rfind("open", 0) == 0)
+            image_fd = line.substr(line.rfind("= ") + 2);
+        else if (!image_fd.empty() && line.rfind("write(" + image_fd + ",", 0) == 0)
+            writes++;
+    }
+    EXPECT_NE(image_fd, "") << "no open of a.img in the trace";
+    return writes;
+}
+
+// One write(2) per MiB through the static stream buffer; the stream's
+// default would make 256 per MiB.
+TEST(image_counts, one_write_call_per_mib)
+{
+    const std::string strace = find_program("strace");
+    if (strace.empty())
+        SKIP_OR_FAIL("strace is not installed (Debian package strace)");
+    const int writes = image_write_calls(strace, 100);
+    EXPECT_GE(writes, 100);
+    EXPECT_LE(writes, 102) << "write(2) calls for a 100 MB image";
+}
+
+// The buffers are static, so peak memory does not grow with the image.
+TEST(image_counts, peak_memory_does_not_grow_with_size)
+{
+    if (!is_expected_device("/dev/null"))
+        SKIP_OR_FAIL("/dev/null is not the character device it should be");
+    sandbox box;
+    const run_result small = box.run({"-f", "-s", "1", "/dev/null"});
+    const run_result large = box.run({"-f", "-s", "500", "/dev/null"});
+    ASSERT_EQ(small.status, 0) << small.err;
+    ASSERT_EQ(large.status, 0) << large.err;
+    EXPECT_LE(large.max_rss_kib, small.max_rss_kib + 256)
+        << "peak resident KiB: " << small.max_rss_kib << " for 1 MB, " << large.max_rss_kib
+        << " for 500 MB";
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 #include "tool_run.hpp"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/sysmacros.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -45,13 +48,44 @@ std::string read_file(const fs::path &file)
 
 int capture_file()
 {
-    char name[] = "/tmp/blankvol-capture-XXXXXX";
-    const int fd = mkstemp(name);
+    std::string name = (fs::temp_directory_path() / "blankvol-capture-XXXXXX").string();
+    const int fd = mkstemp(name.data());
     if (fd < 0)
-        throw std::runtime_error("mkstemp failed");
-    unlink(name);
+        throw std::runtime_error("mkstemp failed for " + name);
+    unlink(name.c_str());
     return fd;
 }
+
+// The command a cross build runs target programs through, "|" between its
+// words (qemu-user, which keeps argv[0] with -0); empty for a native build.
+std::vector<std::string> emulator()
+{
+    std::vector<std::string> words;
+    const std::string list = BLANKVOL_EMULATOR;
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t end = std::min(list.find('|', at), list.size());
+        words.push_back(list.substr(at, end - at));
+        at = end + 1;
+    }
+    return words;
+}
+
+#ifdef __linux__
+// /dev/null bound onto itself without device access, in a mount namespace
+// of the child's own: every open of it is refused. Async-signal-safe.
+bool hide_dev_null()
+{
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("/dev/null", "/dev/null", nullptr, MS_BIND, nullptr) == 0 &&
+           mount(nullptr, "/dev/null", nullptr, MS_REMOUNT | MS_BIND | MS_NODEV, nullptr) == 0;
+}
+#else
+bool hide_dev_null()
+{
+    return false;
+}
+#endif
 
 } // namespace
 
@@ -59,6 +93,40 @@ const std::string &tool_path()
 {
     static const std::string path = BLANKVOL_PATH;
     return path;
+}
+
+std::string find_program(const std::string &name)
+{
+    const char *path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0; at <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', at), dirs.size());
+        const fs::path candidate = fs::path(dirs.substr(at, end - at)) / name;
+        if (end > at && access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        at = end + 1;
+    }
+    return "";
+}
+
+bool under_ci()
+{
+    const char *ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
+}
+
+bool is_expected_device(const std::string &path)
+{
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISCHR(status.st_mode))
+        return false;
+#ifdef __linux__
+    // The kernel's memory devices: 1:3 is null, 1:7 is full.
+    const unsigned minor_wanted = path == "/dev/null" ? 3 : path == "/dev/full" ? 7 : 0;
+    return major(status.st_rdev) == 1 && minor(status.st_rdev) == minor_wanted;
+#else
+    return path == "/dev/null" || path == "/dev/full";
+#endif
 }
 
 sandbox::sandbox(const fs::path &parent)
@@ -78,6 +146,15 @@ sandbox::~sandbox()
 void sandbox::add_file(const std::string &name, const std::string &contents) const
 {
     std::ofstream(dir_ / name, std::ios::binary) << contents;
+}
+
+void sandbox::add_sparse_file(const std::string &name, std::int64_t bytes) const
+{
+    const fs::path file = dir_ / name;
+    std::ofstream(file, std::ios::binary).close();
+    if (truncate(file.c_str(), static_cast<off_t>(bytes)) != 0)
+        throw std::runtime_error("cannot make " + file.string() + " " + std::to_string(bytes) +
+                                 " bytes long");
 }
 
 void sandbox::add_directory(const std::string &name) const
@@ -121,13 +198,19 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
     if (options.posixly_correct)
         env.emplace_back("POSIXLY_CORRECT=1");
 
+    // The tool keeps its path as argv[0] under a wrapper or an emulator.
+    std::vector<std::string> words = options.wrapper;
+    const std::vector<std::string> target_runner = emulator();
+    words.insert(words.end(), target_runner.begin(), target_runner.end());
+    if (!target_runner.empty())
+        words.insert(words.end(), {"-0", tool_path()});
+    words.push_back(tool_path());
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
-    std::string argv0 = tool_path();
-    argv.push_back(argv0.data());
-    std::vector<std::string> arg_copies = args;
-    for (auto &a : arg_copies)
-        argv.push_back(a.data());
+    for (auto &w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
+    const std::string program = words[0];
     std::vector<char *> envp;
     for (auto &e : env)
         envp.push_back(e.data());
@@ -147,29 +230,25 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
         if (options.file_size_limit != RLIM_INFINITY) {
             // Ignored, SIGXFSZ lets the write fail with EFBIG instead of
             // killing the process; the disposition survives exec.
-            signal(SIGXFSZ, SIG_IGN);
+            signal(SIGXFSZ, options.file_size_signal ? SIG_DFL : SIG_IGN);
             const rlimit limit{options.file_size_limit, options.file_size_limit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(127);
         }
-        // /dev/null bound onto itself without device access, in a mount
-        // namespace of the child's own: every open of it is refused.
-        if (options.dev_null_unopenable &&
-            (unshare(CLONE_NEWNS) != 0 ||
-             mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-             mount("/dev/null", "/dev/null", nullptr, MS_BIND, nullptr) != 0 ||
-             mount(nullptr, "/dev/null", nullptr, MS_REMOUNT | MS_BIND | MS_NODEV, nullptr) != 0))
+        if (options.dev_null_unopenable && !hide_dev_null())
             _exit(NO_MOUNT_NAMESPACE);
         for (const int fd : options.closed)
             close(fd);
-        execve(argv[0], argv.data(), envp.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
 
     int wait_status = 0;
-    while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+    struct rusage usage {};
+    while (wait4(pid, &wait_status, 0, &usage) < 0 && errno == EINTR) {
     }
     run_result result;
+    result.max_rss_kib = usage.ru_maxrss;
     if (WIFEXITED(wait_status))
         result.status = WEXITSTATUS(wait_status);
     else if (WIFSIGNALED(wait_status))
@@ -220,13 +299,6 @@ std::string started(const std::string &size_text, const std::string &path, int d
 std::string made(const std::string &size_text, const std::string &path, int dots)
 {
     return started(size_text, path, dots) + "\nblankvol: Done.\n";
-}
-
-int dots_for_megabytes(std::int64_t megabytes)
-{
-    if (megabytes <= 0)
-        return 0;
-    return static_cast<int>((megabytes * 2048 + DOT_SECTORS - 1) / DOT_SECTORS);
 }
 
 } // namespace blankvol_test

@@ -14,20 +14,22 @@
 namespace blankvol_test {
 
 inline constexpr std::int64_t MIB = 1024 * 1024;
-inline constexpr std::int64_t DOT_SECTORS = 15000; // sectors per progress dot
 
 struct run_result {
-    int status = -1;     // exit status, or -1 when killed
-    int term_signal = 0; // the signal that killed it, or 0
+    int status = -1;      // exit status, or -1 when killed
+    int term_signal = 0;  // the signal that killed it, or 0
+    long max_rss_kib = 0; // peak resident memory, as wait4 reports it
     std::string out;
     std::string err;
 };
 
 struct run_options {
     bool posixly_correct = false;           // POSIXLY_CORRECT is removed unless this is set
-    rlim_t file_size_limit = RLIM_INFINITY; // RLIMIT_FSIZE, with SIGXFSZ ignored
+    rlim_t file_size_limit = RLIM_INFINITY; // RLIMIT_FSIZE, with SIGXFSZ ignored...
+    bool file_size_signal = false;          // ...or left to kill, as in a normal shell
     std::vector<int> closed = {};           // standard descriptors the tool starts without
     bool dev_null_unopenable = false;       // /dev/null refuses every open (a mount namespace)
+    std::vector<std::string> wrapper = {};  // a command the tool runs under (its full path first)
 };
 
 // The status the child reports when it cannot set up a mount namespace
@@ -54,6 +56,8 @@ class sandbox {
     const std::filesystem::path &path() const { return dir_; }
 
     void add_file(const std::string &name, const std::string &contents) const;
+    // A file of that size with nothing written: a hole throughout.
+    void add_sparse_file(const std::string &name, std::int64_t bytes) const;
     void add_directory(const std::string &name) const;
     void add_link(const std::string &name, const std::string &target) const;
 
@@ -73,6 +77,16 @@ class sandbox {
 // own diagnostics.
 const std::string &tool_path();
 
+// The full path of a program on PATH, or empty when there is none.
+std::string find_program(const std::string &name);
+
+// True under CI=true, where a test that cannot run must fail, not skip.
+bool under_ci();
+
+// True when path is the character device a row writes to (/dev/null or
+// /dev/full): nothing that stands in for one may be written.
+bool is_expected_device(const std::string &path);
+
 // Empty when the file is exactly `bytes` zero bytes, else what is wrong.
 std::string check_zero_file(const std::filesystem::path &file, std::int64_t bytes);
 
@@ -81,9 +95,6 @@ std::string made(const std::string &size_text, const std::string &path, int dots
 
 // The start line and dots of an image whose writing then failed.
 std::string started(const std::string &size_text, const std::string &path, int dots);
-
-// Dots printed for an image of that many megabytes.
-int dots_for_megabytes(std::int64_t megabytes);
 
 inline const std::string HELP_TEXT =
     "Usage: blankvol [Options] <DiskImageName> ...\n"
