@@ -15,6 +15,7 @@ require_commands "$shell" "$shell"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+own_home "$work"
 mkdir "$work/functions" "$work/cwd"
 cd "$work/cwd"
 touch disk.img data.bin -- -odd.img
@@ -46,6 +47,18 @@ case_ 'blankvol -s ' ''
 case_ 'blankvol --size ' ''
 case_ 'blankvol --size=' ''
 case_ 'blankvol -fs ' ''
+# blankvol takes any unambiguous prefix of --size as --size, so a number
+# comes next; the options without an argument take none after "=".
+case_ 'blankvol --s ' ''
+case_ 'blankvol --si ' ''
+case_ 'blankvol --siz ' ''
+case_ 'blankvol --s=' ''
+case_ 'blankvol --si=' ''
+case_ 'blankvol --force=' ''
+case_ 'blankvol --fo=' ''
+case_ 'blankvol --help=' ''
+case_ 'blankvol --version=' ''
+case_ 'blankvol -- --s ' "$all_files"
 case_ 'blankvol d' "$d_files"
 case_ 'blankvol -s 10 d' "$d_files"
 case_ 'blankvol --size=5 ' "$all_files"

@@ -1,16 +1,19 @@
 # SPDX-License-Identifier: MIT
 # Completes command lines in a real interactive zsh, driven through a
-# pseudo-terminal (zsh/zpty), with the completion system loaded from a
+# pseudo-terminal by pty_type.zsh, with the completion system loaded from a
 # directory of completion functions. Prints, for each line, one
 # "candidate<TAB>description" line per match, then a line "--".
 # Usage: zsh -f zsh_complete.zsh FUNCTION_DIR LINE...
-zmodload zsh/zpty || exit 2
 functions_dir=$1
 shift
 work=$(mktemp -d) || exit 2
+trap 'rm -rf -- $work' EXIT
 
 # The interactive shell records what the completion system adds by
 # wrapping compadd: calls that only ask (-O, -A, -D) pass straight through.
+# Each line is typed with a tab and then ^Xq, whose widget clears the line
+# and ends the case, so every case runs in one line editor and no command
+# runs between them.
 # compinit -D writes no dump file (a -d after it would, even to /dev/null,
 # which zsh then replaces with a regular file).
 cat >| $work/setup.zsh <<SETUP
@@ -19,6 +22,14 @@ fpath=(${(q)functions_dir} \$fpath)
 autoload -Uz compinit && compinit -u -D
 unsetopt autolist listambiguous beep
 zstyle ':completion:*' list-grouped false
+integer case_number=1
+blankvol-case-done() {
+    BUFFER=
+    print >| ${(q)work}/done-\$case_number
+    (( case_number++ ))
+}
+zle -N blankvol-case-done
+bindkey '^Xq' blankvol-case-done
 compadd() {
     if (( \${@[(I)-[OAD]]} )); then
         builtin compadd "\$@"
@@ -35,35 +46,20 @@ compadd() {
     done
     builtin compadd -A hits "\$@"
     for hit in \$hits; do
-        print -r -- "\$hit"\$'\t'"\$description[\$hit]" >>| \$COMPLETION_OUT
+        print -r -- "\$hit"\$'\t'"\$description[\$hit]" >>| ${(q)work}/matches-\$case_number
     done
     builtin compadd "\$@"
 }
-print >| ${(q)work}/ready
 SETUP
 
-wait_for() {
-    local tries=200
-    while [[ ! -e $1 ]] && (( tries-- > 0 )); do sleep 0.05; done
-    [[ -e $1 ]] || { print -u2 "zsh did not answer"; exit 2 }
-}
-
-zpty shell zsh -f -i
-# Set only now: the shell forked for zpty would run it when it ends.
-trap 'rm -rf -- $work' EXIT
-zpty -w shell "source ${(q)work}/setup.zsh"
-wait_for $work/ready
 integer n=0
+local -a keys=("source ${(q)work}/setup.zsh"$'\n')
 for line in "$@"; do
     (( n++ ))
     : >| $work/matches-$n
-    zpty -w shell "COMPLETION_OUT=${(q)work}/matches-$n"
-    # The line and a tab, then ^U to clear what the completion inserted.
-    zpty -w -n shell "$line"$'\t'
-    zpty -w shell $'\x15'"print >| ${(q)work}/done-$n"
-    wait_for $work/done-$n
+    keys+=("$line"$'\t\x18q')
 done
-zpty -d shell
+zsh -f ${0:A:h}/pty_type.zsh $work/done-$n "zsh -f -i" $keys || exit 2
 for ((i = 1; i <= n; i++)); do
     cat $work/matches-$i
     print -- --
