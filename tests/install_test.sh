@@ -8,8 +8,10 @@ set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
 build=$1
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+own_home "$work"
+prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 [ -x "$prefix/bin/blankvol" ] || fail "bin/blankvol is missing or not executable"

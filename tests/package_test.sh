@@ -30,6 +30,11 @@ require_commands devscripts hardening-check
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Every temporary file of the builds, the suite run inside them and
+# lintian's own goes under $work, and so does every tool's home.
+export TMPDIR=$work/tmp
+mkdir "$TMPDIR"
+own_home "$work"
 
 # Gets the source into DIR: a clone, or the work tree as it is, tracked
 # and untracked files alike, without build trees.

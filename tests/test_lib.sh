@@ -32,3 +32,12 @@ require_commands() {
             skip "$command is not installed (Debian package $package)"
     done
 }
+
+# own_home DIR: HOME and the XDG directories inside DIR, so that shells and
+# tools started from here read and write no file of the real user's.
+own_home() {
+    export HOME=$1/home XDG_CONFIG_HOME=$1/home/.config XDG_DATA_HOME=$1/home/.local/share \
+        XDG_CACHE_HOME=$1/home/.cache XDG_STATE_HOME=$1/home/.local/state
+    unset XDG_RUNTIME_DIR
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+}
