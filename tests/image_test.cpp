@@ -101,9 +101,11 @@ int image_write_calls(const std::string &strace, int megabytes)
 {
     sandbox box;
     const std::string trace = (box.path() / "trace").string();
+    // LeakSanitizer cannot run under a tracer; the count is the same without it.
     const run_result result =
         box.run({"-s", std::to_string(megabytes), "a.img"},
-                {.wrapper = {strace, "-qq", "-o", trace, "-e", "trace=openat,open,write"}});
+                {.wrapper = {strace, "-qq", "-o", trace, "-e", "trace=openat,open,write"},
+                 .environment = {"ASAN_OPTIONS=detect_leaks=0"}});
     EXPECT_EQ(result.status, 0) << result.err;
     std::ifstream in(trace);
     std::string line;

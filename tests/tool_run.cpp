@@ -197,6 +197,7 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
     }
     if (options.posixly_correct)
         env.emplace_back("POSIXLY_CORRECT=1");
+    env.insert(env.end(), options.environment.begin(), options.environment.end());
 
     // The tool keeps its path as argv[0] under a wrapper or an emulator.
     std::vector<std::string> words = options.wrapper;

@@ -30,6 +30,7 @@ struct run_options {
     std::vector<int> closed = {};           // standard descriptors the tool starts without
     bool dev_null_unopenable = false;       // /dev/null refuses every open (a mount namespace)
     std::vector<std::string> wrapper = {};  // a command the tool runs under (its full path first)
+    std::vector<std::string> environment = {}; // NAME=VALUE added for this run
 };
 
 // The status the child reports when it cannot set up a mount namespace
