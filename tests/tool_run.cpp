@@ -190,14 +190,26 @@ std::map<std::string, node> sandbox::snapshot() const
 
 run_result sandbox::run(const std::vector<std::string> &args, const run_options &options) const
 {
+    // The caller's environment, less POSIXLY_CORRECT and what the run sets.
+    std::vector<std::string> set = options.environment;
+    if (options.posixly_correct)
+        set.emplace_back("POSIXLY_CORRECT=1");
+    const auto replaced = [&set](const char *entry) {
+        const std::string name = std::string(entry).substr(0, strcspn(entry, "=") + 1);
+        if (name == "POSIXLY_CORRECT=")
+            return true;
+        for (const auto &s : set) {
+            if (s.compare(0, name.size(), name) == 0)
+                return true;
+        }
+        return false;
+    };
     std::vector<std::string> env;
     for (char **e = environ; *e != nullptr; e++) {
-        if (strncmp(*e, "POSIXLY_CORRECT=", 16) != 0)
+        if (!replaced(*e))
             env.emplace_back(*e);
     }
-    if (options.posixly_correct)
-        env.emplace_back("POSIXLY_CORRECT=1");
-    env.insert(env.end(), options.environment.begin(), options.environment.end());
+    env.insert(env.end(), set.begin(), set.end());
 
     // The tool keeps its path as argv[0] under a wrapper or an emulator.
     std::vector<std::string> words = options.wrapper;
