@@ -17,7 +17,8 @@ text=$(groff -man -Tascii -rLL=300n -P-cbou "$page")
 failures=0
 for phrase in -f --force --help -s --size --version POSIXLY_CORRECT "2000 megabytes" \
     "EXIT STATUS" "DIAGNOSTICS" "NOTES" "replaced by /dev/null" "EXAMPLES" "format=raw" \
-    "blankvol: The disk image already exists!" \
+    "blankvol: Initializing (\"zeroing\") 10MB image a.img.." "blankvol: Done." SIGXFSZ \
+    "preallocation=full" "blankvol: The disk image already exists!" \
     "blankvol: Images larger than 2000 MB are not currently supported." \
     "blankvol: Too few arguments" \
     "Try 'blankvol --help' for more information." \
