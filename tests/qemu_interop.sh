@@ -7,7 +7,8 @@
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
-blankvol=$1
+# Absolute, since the images are made in a directory of our own.
+blankvol=$(realpath "$1")
 shift
 [ $# -gt 0 ] || set -- 1 10 64
 
@@ -21,7 +22,8 @@ json_number() { sed -n "s/.*\"$1\": \([0-9]*\).*/\1/p" <<<"$2" | head -n 1; }
 
 for mb in "$@"; do
     bytes=$((mb * 1024 * 1024))
-    "$blankvol" -s "$mb" "ours-$mb.img" 2>/dev/null || fail "blankvol -s $mb failed"
+    "$blankvol" -s "$mb" "ours-$mb.img" 2>blankvol.err ||
+        fail "blankvol -s $mb failed: $(cat blankvol.err)"
     info=$(qemu-img info --output=json "ours-$mb.img")
     grep -q '"format": "raw"' <<<"$info" || fail "$mb MB: format is not raw: $info"
     [ "$(json_number virtual-size "$info")" = "$bytes" ] || fail "$mb MB: virtual-size: $info"
