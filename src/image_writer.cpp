@@ -9,8 +9,8 @@
 char size_text[SIZE_TEXT_CHARS + 1];
 
 // The stream's own 4 KiB buffer costs a write(2) per 4 KiB; 1 MiB measured
-// fastest of 4 KiB to 4 MiB on tmpfs, level with a bare write(2) loop. It is
-// static, so memory use does not grow with the image.
+// fastest of 4 KiB to 4 MiB on tmpfs. It is static, so memory use does not
+// grow with the image.
 constexpr std::size_t STREAM_BUFFER_BYTES = 1 << 20;
 
 static char zero_sector[SECTOR_BYTES];
