@@ -41,3 +41,7 @@ own_home() {
     unset XDG_RUNTIME_DIR
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
 }
+
+# Every test sends output to /dev/null; where it is not the null device (a
+# bare chroot or container), that would write a regular file under /dev.
+[ -c /dev/null ] || skip "/dev/null is not a character device"
