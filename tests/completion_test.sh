@@ -12,7 +12,6 @@ completion=$(realpath "$1")
 driver=$(realpath "$(dirname "$0")/pty_type.zsh")
 require_commands zsh zsh
 bash_completion=/usr/share/bash-completion/bash_completion
-[ -r "$bash_completion" ] || skip "$bash_completion is missing (Debian package bash-completion)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -107,6 +106,9 @@ RC
 }
 
 run_cases ""
+[ "$failures" -eq 0 ] || fail "$failures bash completion check(s) failed in a plain bash"
+[ -r "$bash_completion" ] ||
+    skip "$bash_completion is missing (Debian package bash-completion); plain bash passed"
 run_cases "source $bash_completion"
 [ "$failures" -eq 0 ] || fail "$failures bash completion check(s) failed"
 echo "bash completion: all ${#typed[@]} lines, in a plain bash and with bash-completion"
