@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace blankvol_test {
@@ -94,22 +93,16 @@ void check_run(const sandbox &box, const std::map<std::string, node> &before,
 void run_case(const process_case &c)
 {
     for (const auto &device : c.devices) {
-        if (!is_expected_device(device)) {
-            const std::string reason = device + " is not the character device it should be";
-            if (under_ci())
-                FAIL() << reason;
-            GTEST_SKIP() << reason << "; nothing is written to it";
-        }
+        if (!is_expected_device(device))
+            SKIP_OR_FAIL(device +
+                         " is not the character device it should be; nothing is written to it");
     }
     sandbox box;
     create_fixtures(box, c.before);
     const auto before = box.snapshot();
     const run_result result = box.run(c.args, c.options);
-    if (result.status == NO_MOUNT_NAMESPACE && c.options.dev_null_unopenable) {
-        if (under_ci())
-            FAIL() << "no mount namespace (privilege or platform), which hides /dev/null";
-        GTEST_SKIP() << "no mount namespace (privilege or platform), which hides /dev/null";
-    }
+    if (result.status == NO_MOUNT_NAMESPACE && c.options.dev_null_unopenable)
+        SKIP_OR_FAIL("no mount namespace (privilege or platform), which hides /dev/null");
 
     // A partly written image may be any length up to its limit, so it is
     // checked for zeros at the length it has.

@@ -10,6 +10,15 @@
 #include <string>
 #include <vector>
 
+// Skips the test for want of something on this machine; under CI=true,
+// which installs everything, fails it instead.
+#define SKIP_OR_FAIL(reason)                                                                       \
+    do {                                                                                           \
+        if (::blankvol_test::under_ci())                                                           \
+            FAIL() << (reason);                                                                    \
+        GTEST_SKIP() << (reason);                                                                  \
+    } while (false)
+
 namespace blankvol_test {
 
 // A path that exists in the sandbox before the run.

@@ -66,13 +66,6 @@ TEST_P(image_size, has_every_byte_and_its_dots)
 INSTANTIATE_TEST_SUITE_P(sizes, image_size, ::testing::ValuesIn(SIZES),
                          [](const auto &info) { return info.param.name; });
 
-#define SKIP_OR_FAIL(reason)                                                                       \
-    do {                                                                                           \
-        if (under_ci())                                                                            \
-            FAIL() << (reason);                                                                    \
-        GTEST_SKIP() << (reason);                                                                  \
-    } while (false)
-
 // The largest accepted image, written for real, in a directory of this
 // test's own in the build tree: each run clears it first, so a run killed
 // mid-image leaves nothing behind past the next one, and a shared
