@@ -1,55 +1,22 @@
 // SPDX-License-Identifier: MIT
+// 64-bit file offsets on 32-bit targets too, however this is compiled:
+// without them stat and fopen fail with EOVERFLOW on a file over 2 GiB.
+#define _FILE_OFFSET_BITS 64
+
 #include "image_writer.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 char size_text[SIZE_TEXT_CHARS + 1];
 
-// The stream's own 4 KiB buffer costs a write(2) per 4 KiB; 1 MiB measured
-// fastest of 4 KiB to 4 MiB on tmpfs. It is static, so memory use does not
-// grow with the image.
-constexpr std::size_t STREAM_BUFFER_BYTES = 1 << 20;
+// One run of sector records per fwrite: a MiB, so a kernel write per MiB.
+constexpr std::int32_t RUN_SECTORS = 2048;
 
-static char zero_sector[SECTOR_BYTES];
-static char stream_buffer[STREAM_BUFFER_BYTES];
-
-// The image stream and standard error are used by this thread only, so
-// where the C library has the unlocked calls their locking is skipped
-// (about a fifth of the CPU time per sector). The build system says where;
-// a plain compiler call gets the standard calls.
-#ifndef BLANKVOL_UNLOCKED_STDIO
-#define BLANKVOL_UNLOCKED_STDIO 0
-#endif
-
-static void write_sector(FILE *image)
-{
-#if BLANKVOL_UNLOCKED_STDIO
-    fwrite_unlocked(zero_sector, SECTOR_BYTES, 1, image);
-#else
-    fwrite(zero_sector, SECTOR_BYTES, 1, image);
-#endif
-}
-
-static bool write_failed(FILE *image)
-{
-#if BLANKVOL_UNLOCKED_STDIO
-    return ferror_unlocked(image) != 0;
-#else
-    return ferror(image) != 0;
-#endif
-}
-
-static void print_dot()
-{
-#if BLANKVOL_UNLOCKED_STDIO
-    fputc_unlocked('.', stderr);
-#else
-    putc('.', stderr);
-#endif
-}
+// Never written, so it stays in .bss and its pages stay the kernel's shared
+// zero page: the image's data costs neither memory nor a copy in user space.
+static char zero_chunk[RUN_SECTORS * SECTOR_BYTES];
 
 [[noreturn]] static void fail_write()
 {
@@ -60,7 +27,6 @@ static void print_dot()
 bool create_image(const char *path, std::int32_t size_bytes, bool force)
 {
     const std::int32_t sectors = size_bytes / 1024 * 2;
-    memset(zero_sector, 0, sizeof zero_sector);
 
     // Without force, "x" makes the open itself the final existence test, so
     // a file that appears after the driver looked, or a dangling symbolic
@@ -73,29 +39,28 @@ bool create_image(const char *path, std::int32_t size_bytes, bool force)
         exit(1);
     }
 
-    setvbuf(image, stream_buffer, _IOFBF, sizeof stream_buffer);
+    // Unbuffered, the library hands each run straight to the kernel.
+    setvbuf(image, nullptr, _IONBF, 0);
 
     fputs("blankvol: Initializing (\"zeroing\") ", stderr);
     fputs(size_text, stderr);
     fputs("MB image ", stderr);
     fputs(path, stderr);
 
-    // A countdown instead of a division per sector.
-    std::int32_t until_dot = 0;
-    for (std::int32_t i = 0; i < sectors; i++) {
-        write_sector(image);
-        if (write_failed(image)) {
+    // A run's dots go out before the run is written, so the error message
+    // of a failed run follows that run's dots and no later one.
+    std::int32_t next_dot = 0;
+    for (std::int32_t first = 0; first < sectors; first += RUN_SECTORS) {
+        const std::int32_t count = sectors - first < RUN_SECTORS ? sectors - first : RUN_SECTORS;
+        for (; next_dot < first + count; next_dot += DOT_INTERVAL)
+            putc('.', stderr);
+        fwrite(zero_chunk, SECTOR_BYTES, static_cast<std::size_t>(count), image);
+        if (ferror(image) != 0) {
             fclose(image);
             fail_write();
         }
-        if (until_dot-- == 0) {
-            print_dot();
-            until_dot = DOT_INTERVAL - 1;
-        }
     }
 
-    // Buffered data reaches the file only now; a failure here is a failure
-    // of the image, not a success.
     if (fclose(image) != 0)
         fail_write();
     fputs("\nblankvol: Done.\n", stderr);

@@ -7,7 +7,7 @@
 
 inline constexpr const char *PROGRAM_NAME = "blankvol";
 inline constexpr int MAX_SIZE_MB = 2000;   // largest accepted size; 2000 << 20 fits in int32_t
-inline constexpr int SECTOR_BYTES = 512;   // one record per fwrite
+inline constexpr int SECTOR_BYTES = 512;   // one record of an image
 inline constexpr int DOT_INTERVAL = 15000; // sectors per progress dot
 inline constexpr int SIZE_TEXT_CHARS = 13; // how much of the size argument is shown
 
@@ -15,7 +15,7 @@ inline constexpr int SIZE_TEXT_CHARS = 13; // how much of the size argument is s
 // place is never written, so the text is always terminated.
 extern char size_text[SIZE_TEXT_CHARS + 1];
 
-// Writes path as size_bytes zero bytes, one sector at a time, with its
+// Writes path as size_bytes zero bytes, in 512-byte sector records, with its
 // progress line. Without force the file must not exist yet: returns false,
 // having touched nothing, when it does. Ends the process with status 1 when
 // the file cannot be opened or written.

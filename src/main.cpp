@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 // blankvol: makes blank, fully written disk images for QEMU.
 
+// 64-bit file offsets on 32-bit targets too, however this is compiled:
+// without them stat and fopen fail with EOVERFLOW on a file over 2 GiB.
+#define _FILE_OFFSET_BITS 64
+
 #include "image_writer.hpp"
 
 #include <fcntl.h>

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Faults the operating system injects into a run: a full device, a
-// file-size limit reached while writing or only when the stream is closed,
-// opens that fail, and standard descriptors the caller left closed. A
+// file-size limit reached at chosen bytes of an image, opens that fail, and standard descriptors the caller left closed. A
 // failed image is never reported as done, and no message ever lands in an
 // image.
 
@@ -13,10 +12,6 @@
 
 namespace blankvol_test {
 namespace {
-
-// The writer's own stream buffer; a limit of exactly this much lets the
-// first flush through and fails only the one at close.
-constexpr rlim_t STREAM_BUFFER = MIB;
 
 run_options file_size_limit(rlim_t bytes)
 {
@@ -72,7 +67,7 @@ const std::vector<process_case> FAULTS = {
      {},
      file_size_limit(3 * MIB + 100),
      {{"a.img", 3 * MIB + 100}}},
-    {"size_limit_one_sector_short_fails_at_close",
+    {"size_limit_one_sector_short_of_the_image",
      {"-s", "1", "a.img", "b.img"},
      {1, started("1", "a.img", 1) + WRITE_ERROR},
      {},
@@ -90,12 +85,12 @@ const std::vector<process_case> FAULTS = {
      {},
      file_size_limit(4096),
      {{"a.img", 4096}}},
-    {"size_limit_one_buffer_for_two_buffers",
+    {"size_limit_first_mib_of_two",
      {"-s", "2", "a.img", "b.img"},
      {1, started("2", "a.img", 1) + WRITE_ERROR},
      {},
-     file_size_limit(STREAM_BUFFER),
-     {{"a.img", STREAM_BUFFER}}},
+     file_size_limit(MIB),
+     {{"a.img", MIB}}},
     // Limits around a MiB boundary and around the byte where sector 15000,
     // the second dot's, starts (7,680,000): the error message follows the
     // dots of the MiB the failure falls in, and no dot after it.

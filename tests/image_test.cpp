@@ -90,33 +90,42 @@ TEST(image_limit, largest_size_is_written_in_full)
     std::filesystem::remove_all(dir);
 }
 
-// write(2) calls on the image's descriptor, counted with strace.
+// Calls that write to the image's descriptor, counted with strace: every
+// one of the write family, since C libraries differ in which they use
+// (glibc's stdio calls write, musl's writev).
 int image_write_calls(const std::string &strace, int megabytes)
 {
     sandbox box;
     const std::string trace = (box.path() / "trace").string();
     // LeakSanitizer cannot run under a tracer; the count is the same without it.
-    const run_result result =
-        box.run({"-s", std::to_string(megabytes), "a.img"},
-                {.wrapper = {strace, "-qq", "-o", trace, "-e", "trace=openat,open,write"},
-                 .environment = {"ASAN_OPTIONS=detect_leaks=0"}});
+    const run_result result = box.run(
+        {"-s", std::to_string(megabytes), "a.img"},
+        {.wrapper = {strace, "-qq", "-o", trace, "-e",
+                     "trace=openat,open,write,writev,pwrite64,pwritev,pwritev2"},
+         .environment = {"ASAN_OPTIONS=detect_leaks=0"}});
     EXPECT_EQ(result.status, 0) << result.err;
     std::ifstream in(trace);
     std::string line;
     std::string image_fd;
     int writes = 0;
     while (std::getline(in, line)) {
-        if (line.find("\"a.img\"") != std::string::npos && line.rfind("open", 0) == 0)
+        if (line.find("\"a.img\"") != std::string::npos && line.rfind("open", 0) == 0) {
             image_fd = line.substr(line.rfind("= ") + 2);
-        else if (!image_fd.empty() && line.rfind("write(" + image_fd + ",", 0) == 0)
+            continue;
+        }
+        const auto call_end = line.find('(');
+        const std::string call = line.substr(0, call_end);
+        const bool write_family = call == "write" || call == "writev" || call == "pwrite64" ||
+                                  call == "pwritev" || call == "pwritev2";
+        if (!image_fd.empty() && write_family &&
+            line.compare(call_end + 1, image_fd.size() + 1, image_fd + ",") == 0)
             writes++;
     }
     EXPECT_NE(image_fd, "") << "no open of a.img in the trace";
     return writes;
 }
 
-// One write(2) per MiB through the static stream buffer; the stream's
-// default would make 256 per MiB.
+// One write per MiB: a run of 2048 records goes to the kernel in one call.
 TEST(image_counts, one_write_call_per_mib)
 {
     const std::string strace = find_program("strace");
@@ -124,30 +133,64 @@ TEST(image_counts, one_write_call_per_mib)
         SKIP_OR_FAIL("strace is not installed (Debian package strace)");
     const int writes = image_write_calls(strace, 100);
     EXPECT_GE(writes, 100);
-    EXPECT_LE(writes, 102) << "write(2) calls for a 100 MB image";
+    EXPECT_LE(writes, 102) << "write-family calls on the image for a 100 MB image";
+}
+
+// Peak memory, as the least of three runs, since one run's varies by a few
+// hundred KiB.
+long least_peak_kib(const sandbox &box, const std::string &megabytes)
+{
+    long least = 0;
+    for (int run = 0; run < 3; run++) {
+        const run_result result = box.run({"-f", "-s", megabytes, "/dev/null"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        least = run == 0 ? result.max_rss_kib : std::min(least, result.max_rss_kib);
+    }
+    return least;
 }
 
 // The buffers are static, so peak memory does not grow with the image.
-// A process's peak varies by a few hundred KiB from run to run, so the
-// least of a few runs is compared.
 TEST(image_counts, peak_memory_does_not_grow_with_size)
 {
     if (!is_expected_device("/dev/null"))
         SKIP_OR_FAIL("/dev/null is not the character device it should be");
     sandbox box;
-    const auto least_peak_kib = [&box](const std::string &megabytes) {
-        long least = 0;
-        for (int run = 0; run < 3; run++) {
-            const run_result result = box.run({"-f", "-s", megabytes, "/dev/null"});
-            EXPECT_EQ(result.status, 0) << result.err;
-            least = run == 0 ? result.max_rss_kib : std::min(least, result.max_rss_kib);
-        }
-        return least;
-    };
-    const long small = least_peak_kib("1");
-    const long large = least_peak_kib("500");
+    const long small = least_peak_kib(box, "1");
+    const long large = least_peak_kib(box, "500");
     EXPECT_LE(large, small + 512) << "least peak resident KiB of three runs: " << small
                                   << " for 1 MB, " << large << " for 500 MB";
+}
+
+// The zero data is never written in user space, so its pages stay the
+// kernel's zero page. A child of this test starts out as big as the test
+// and wait4 counts that, so GNU time, a small process, forks the tool. The
+// bound is the tool's as it runs natively; under an emulator or a sanitizer
+// the figure is theirs.
+TEST(image_counts, peak_memory_is_below_one_and_a_half_mib)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own memory is counted";
+#endif
+    if (runs_under_emulator())
+        GTEST_SKIP() << "the emulator's own memory is counted";
+    if (!is_expected_device("/dev/null"))
+        SKIP_OR_FAIL("/dev/null is not the character device it should be");
+    const std::string time = find_program("time");
+    if (time.empty())
+        SKIP_OR_FAIL("GNU time is not installed (Debian package time)");
+    sandbox box;
+    const std::string report = (box.path() / "peak").string();
+    long least = 0;
+    for (int run = 0; run < 3; run++) {
+        const run_result result = box.run({"-f", "-s", "500", "/dev/null"},
+                                          {.wrapper = {time, "-f", "%M", "-o", report}});
+        ASSERT_EQ(result.status, 0) << result.err;
+        long kib = 0;
+        std::ifstream(report) >> kib;
+        least = run == 0 ? kib : std::min(least, kib);
+    }
+    EXPECT_GT(least, 0);
+    EXPECT_LT(least, 1536) << "least peak resident KiB of three runs for 500 MB";
 }
 
 } // namespace

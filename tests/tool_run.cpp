@@ -109,6 +109,11 @@ std::string find_program(const std::string &name)
     return "";
 }
 
+bool runs_under_emulator()
+{
+    return !emulator().empty();
+}
+
 bool under_ci()
 {
     const char *ci = std::getenv("CI");

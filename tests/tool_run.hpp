@@ -81,6 +81,10 @@ const std::string &tool_path();
 // The full path of a program on PATH, or empty when there is none.
 std::string find_program(const std::string &name);
 
+// True when the tool runs through an emulator (qemu-user), whose figures
+// (peak memory) are its own.
+bool runs_under_emulator();
+
 // True under CI=true, where a test that cannot run must fail, not skip.
 bool under_ci();
 
