@@ -36,7 +36,7 @@ static const struct option LONG_OPTIONS[] = {
 int main(int argc, char *argv[])
 {
     if (!open_standard_descriptors()) {
-        perror(PROGRAM_NAME);
+        perror("blankvol: /dev/null");
         return 1;
     }
     setvbuf(stderr, nullptr, _IONBF, 0);

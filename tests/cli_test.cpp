@@ -42,6 +42,11 @@ const std::vector<process_case> CASES = {
     {"long_size_needs_argument", {"a.img", "--size"}, {1, HELP_HINT, {}, true}},
     {"z_is_refused_without_diagnostic", {"-z", "a.img"}, {1, HELP_HINT}},
     {"z_grouped_is_refused", {"-fz", "a.img"}, {1, HELP_HINT}},
+    {"z_is_refused_without_diagnostic_under_posixly_correct",
+     {"-z", "a.img"},
+     {1, HELP_HINT},
+     {},
+     {.posixly_correct = true}},
 
     // Every spelling of the size option.
     {"size_short", {"-s", "2", "a.img"}, {0, made("2", "a.img", 1), {{"a.img", 2 * MIB}}}},
@@ -180,6 +185,13 @@ const std::vector<process_case> CASES = {
      {0, EXISTS + EXISTS},
      {EXISTING_A, DIRECTORY_D}},
     {"existing_directory_kept", {"-s", "1", "d"}, {0, EXISTS}, {DIRECTORY_D}},
+    // A trailing slash names the directory itself; without the existence test
+    // the exclusive open would fail with "Is a directory" and end the run.
+    {"existing_directory_with_slash_kept_and_run_goes_on",
+     {"-s", "1", "d/", "c.img"},
+     {0, EXISTS + made("1", "c.img", 1), {{"c.img", MIB}}},
+     {DIRECTORY_D}},
+    {"link_loop_kept", {"-s", "1", "l.img"}, {0, EXISTS}, {{"l.img", node::link, "l.img"}}},
     {"link_to_existing_file_kept",
      {"-s", "1", "l.img"},
      {0, EXISTS},

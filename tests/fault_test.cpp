@@ -173,7 +173,7 @@ const std::vector<process_case> FAULTS = {
      closed({2})},
     {"no_dev_null_for_a_closed_stream_makes_nothing",
      {"-s", "1", "a.img"},
-     {1, "blankvol: Permission denied\n"},
+     {1, "blankvol: /dev/null: Permission denied\n"},
      {},
      closed({0}, true)},
     {"open_streams_do_not_need_dev_null",
