@@ -1,18 +1,23 @@
 # SPDX-License-Identifier: MIT
 # Bash completion for blankvol. Works with or without the bash-completion
-# package: where it is loaded its word splitting is used, elsewhere the same
-# is done here.
+# package.
 #
-# bash splits the line at the characters of COMP_WORDBREAKS, ":" and "="
-# among them, and readline replaces only the text after the last of them.
-# Image names often hold both (vm-2026-12-21T10:00.img), so the whole
-# shell word is matched against the files and each match is offered without
-# the part before readline's word.
+# blankvol replaces files with -f, so a completion must never turn what was
+# typed into the name of another file. File names are left to bash's own
+# completion, as for any command, which quotes them once and expands ~ and
+# $VAR as it does everywhere. The one exception is a word that bash split at
+# a character of COMP_WORDBREAKS, ":" and "=" among them (image names hold
+# both: vm-2026-12-21T10:00.img): bash would complete only the text after
+# it, so the whole word is matched here, literally, against the files.
+#
+# Nothing in here may fail outside a condition: a shell under set -e would
+# end at the first failing command.
 
+# True when $1 is a size option whose number is the next word: -s, a group
+# of short options ending in s (-fs), or --size or a prefix of it long
+# enough to be unambiguous (--s).
 _blankvol_is_size_option()
 {
-    # -s, a group of short options ending in s (-fs), or a prefix of --size
-    # long enough to be unambiguous (--s).
     [[ $1 =~ ^-f*s$ ]] || [[ ${#1} -ge 3 && --size == "$1"* ]]
 }
 
@@ -24,7 +29,7 @@ _blankvol_split_words()
     _blankvol_words=()
     for ((i = 0; i <= COMP_CWORD; i++)); do
         piece=${COMP_WORDS[i]}
-        if ((i == 0)) || [[ $line == [[:space:]]* ]]; then
+        if [[ $i == 0 || $line == [[:space:]]* ]]; then
             line=${line#"${line%%[![:space:]]*}"}
             _blankvol_words+=("")
         fi
@@ -33,30 +38,37 @@ _blankvol_split_words()
     done
 }
 
-# Sets REPLY to TEXT with the shell's quoting taken away: backslashes, single
-# and double quotes, and a quote left open at the end.
+# Sets REPLY to $1 with the shell's quoting taken away, and returns false
+# when the text holds anything the shell would expand ($, `, a leading ~, a
+# glob character), which only bash itself may do.
 _blankvol_dequote()
 {
-    local text=$1 quote= c i
+    local text=$1 quote= c i=0
     REPLY=
-    for ((i = 0; i < ${#text}; i++)); do
+    [[ $text != '~'* ]] || return 1
+    while [[ $i -lt ${#text} ]]; do
         c=${text:i:1}
+        i=$((i + 1))
         if [[ $quote == "'" ]]; then
             if [[ $c == "'" ]]; then quote=; else REPLY+=$c; fi
+        elif [[ $c == [\$\`] ]]; then
+            return 1
         elif [[ $quote == '"' ]]; then
             if [[ $c == '"' ]]; then
                 quote=
-            elif [[ $c == '\' && ${text:i+1:1} == [\"\\\$\`] ]]; then
-                REPLY+=${text:i+1:1}
-                ((i++))
+            elif [[ $c == '\' && ${text:i:1} == [\"\\\$\`] ]]; then
+                REPLY+=${text:i:1}
+                i=$((i + 1))
             else
                 REPLY+=$c
             fi
         elif [[ $c == "'" || $c == '"' ]]; then
             quote=$c
         elif [[ $c == '\' ]]; then
-            REPLY+=${text:i+1:1}
-            ((i++))
+            REPLY+=${text:i:1}
+            i=$((i + 1))
+        elif [[ $c == [*?[] ]]; then
+            return 1
         else
             REPLY+=$c
         fi
@@ -66,7 +78,7 @@ _blankvol_dequote()
 _blankvol()
 {
     # $2 is the text readline replaces: the end of the current word.
-    local rl_word=$2 cur prev cword i
+    local rl_word=$2 cur cword i size_next= options_ended=
     local -a words
     COMPREPLY=()
     if declare -F _get_comp_words_by_ref >/dev/null; then
@@ -78,43 +90,60 @@ _blankvol()
         cword=$((${#words[@]} - 1))
     fi
     cur=${words[cword]}
-    prev=${words[cword - 1]}
 
-    # The size is a number: offer nothing, after -s or --size and within
+    # Walk the words before this one as blankvol reads them: a size
+    # option's number is the next word whatever it is (even --), and after
+    # a -- that is not a number every word is an image path.
+    for ((i = 1; i < cword; i++)); do
+        if [[ -n $size_next ]]; then
+            size_next=
+        elif [[ -z $options_ended && ${words[i]} == -- ]]; then
+            options_ended=1
+        elif [[ -z $options_ended ]] && _blankvol_is_size_option "${words[i]}"; then
+            size_next=1
+        fi
+    done
+
+    # A number comes next: offer nothing, after a size option and within
     # --size= (or --s=).
-    if _blankvol_is_size_option "$prev" || { [[ $cur == --*=* ]] && _blankvol_is_size_option "${cur%%=*}"; }; then
+    if [[ -n $size_next ]] ||
+        { [[ -z $options_ended && $cur == --*=* ]] && _blankvol_is_size_option "${cur%%=*}"; }; then
         return 0
     fi
 
-    local options_ended=
-    for ((i = 1; i < cword; i++)); do
-        if [[ ${words[i]} == -- ]]; then
-            options_ended=1
-            break
-        fi
-    done
-    if [[ -z $options_ended && $cur == -* ]]; then
+    if [[ -z $options_ended && $cur == -* && $cur != *=* ]]; then
         mapfile -t COMPREPLY < <(compgen -W '-f -s --force --help --size --version' -- "$cur")
         return 0
     fi
 
-    # Match the whole word; offer each file without the part that readline
-    # keeps (everything before its word, quotes removed).
-    local word kept candidate
-    _blankvol_dequote "$cur"
-    word=$REPLY
-    kept=
-    if [[ $cur == *"$rl_word" ]]; then
-        _blankvol_dequote "${cur%"$rl_word"}"
-        kept=$REPLY
+    # What bash split off the front of readline's word, as typed.
+    local kept=${cur%"$rl_word"}
+    [[ $cur == *"$rl_word" ]] || kept=
+    if [[ $kept == '' || $kept == [\'\"] ]]; then
+        # The word is readline's whole: bash's own file-name completion.
+        compopt -o default -o bashdefault 2>/dev/null || true
+        return 0
     fi
-    while IFS= read -r candidate; do
-        # compgen gives one name a line, so a name with a newline comes out
-        # in pieces; no piece that names no file is offered.
-        [[ -e $candidate || -L $candidate || $candidate == '~'* ]] || continue
-        [[ $candidate == "$kept"* ]] || continue
-        COMPREPLY+=("${candidate:${#kept}}")
-    done < <(compgen -f -- "$word")
+    local word name
+    _blankvol_dequote "$cur" || return 0
+    word=$REPLY
+    _blankvol_dequote "$kept" || return 0
+    kept=$REPLY
+    # A literal prefix: the quoted part of a pattern matches itself.
+    local -a names=()
+    local globs
+    globs=$(shopt -p nullglob failglob nocaseglob || true)
+    shopt -s nullglob
+    shopt -u failglob nocaseglob
+    names=("$word"*)
+    eval "$globs"
+    for name in "${names[@]}"; do
+        # A name with a newline cannot be offered whole; none other than
+        # a name that starts with the word is ever offered.
+        [[ $name != *$'\n'* && $name == "$word"* && $name == "$kept"* ]] || continue
+        COMPREPLY+=("${name:${#kept}}")
+    done
+    return 0
 }
 
 complete -o filenames -F _blankvol blankvol

@@ -1,75 +1,67 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Completes command lines in a real interactive bash on a pseudo-terminal
-# (typed by pty_type.zsh), in a plain bash and on top of the bash-completion
-# package, and checks what lands on the command line, quoting included, and
-# what the completion offered.
-# Usage: completion_test.sh COMPLETION_FILE
+# Completes the lines of completion_cases.sh in a real interactive shell on
+# a pseudo-terminal (typed by pty_type.zsh), with our completion loaded and
+# a Tab after each line, and checks the line left and what was offered.
+# bash runs twice, plain and on top of the bash-completion package, and its
+# file-name rows are also checked against what the same shell completes for
+# cat. fish is driven through its line editor, which completes in places
+# where `complete -C` shows nothing.
+# Usage: completion_test.sh bash|zsh|fish COMPLETION_FILE
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
-completion=$(realpath "$1")
-driver=$(realpath "$(dirname "$0")/pty_type.zsh")
+shell=$1
+completion=$(realpath "$2")
+here=$(realpath "$(dirname "$0")")
 require_commands zsh zsh
-bash_completion=/usr/share/bash-completion/bash_completion
+require_commands "$shell" "$shell"
+export TERM=xterm
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 own_home "$work"
-: >"$work/inputrc"
-mkdir "$work/cwd"
-cd "$work/cwd"
-touch disk.img disk-old.img data.bin -- -odd.img 'space name.img' 'vm-2026-12-21T10:00.img' \
-    'vm=disk.img' "it's.img" 'a"b.img' $'new\nline.img'
-mkdir dir
+cwd=$HOME/cwd
+mkdir "$cwd"
 
-# Each case: what is typed before the tab, the line after it, and what the
-# completion offered (one per line; none where it is left out).
-typed=()
-line_after=()
-offered=()
-case_() {
-    typed+=("$1")
-    line_after+=("$2")
-    offered+=("${3-}")
+# The table: every row for this shell, as typed lines and what they must give.
+typed=() check=() expected=()
+row() {
+    [[ " $1 " == *" $shell "* ]] || return 0
+    local line=$2 kind=$3
+    shift 3
+    typed+=("$line")
+    check+=("$kind")
+    expected+=("$(printf '%s\n' "$@")")
 }
-case_ 'blankvol --' 'blankvol --' $'--force\n--help\n--size\n--version'
-case_ 'blankvol -' 'blankvol -' $'--force\n--help\n--size\n--version\n-f\n-s'
-case_ 'blankvol --s' 'blankvol --size ' '--size'
-case_ 'blankvol -s 1 --f' 'blankvol -s 1 --force ' '--force'
-# Nothing after a size option: a number comes next.
-case_ 'blankvol -s ' 'blankvol -s '
-case_ 'blankvol -fs ' 'blankvol -fs '
-case_ 'blankvol --size ' 'blankvol --size '
-case_ 'blankvol --s ' 'blankvol --s '
-case_ 'blankvol --si ' 'blankvol --si '
-case_ 'blankvol --size=' 'blankvol --size='
-case_ 'blankvol --s=' 'blankvol --s='
-# File names, quoted as the shell needs them.
-case_ 'blankvol -s 10 sp' 'blankvol -s 10 space\ name.img ' 'space name.img'
-case_ "blankvol 'sp" "blankvol 'space name.img' " 'space name.img'
-case_ 'blankvol "sp' 'blankvol "space name.img" ' 'space name.img'
-case_ 'blankvol space\ n' 'blankvol space\ name.img ' 'space name.img'
-case_ 'blankvol it' "blankvol it\\'s.img " "it's.img"
-case_ 'blankvol a' 'blankvol a\"b.img ' 'a"b.img'
-# Names with ":" and "=", where bash splits its words. (bash quotes a ":"
-# that it inserts itself, as for every command.)
-case_ 'blankvol vm-2026-12-21T10:' 'blankvol vm-2026-12-21T10:00.img ' '00.img'
-case_ 'blankvol vm-2026-12-21T1' 'blankvol vm-2026-12-21T10\:00.img ' 'vm-2026-12-21T10:00.img'
-case_ 'blankvol vm=d' 'blankvol vm=disk.img ' 'disk.img'
-case_ "blankvol 'vm=d" "blankvol 'vm=disk.img' " 'vm=disk.img'
-case_ 'blankvol --size=5 da' 'blankvol --size=5 data.bin ' 'data.bin'
-case_ 'blankvol di' 'blankvol di' $'dir\ndisk-old.img\ndisk.img'
-case_ 'blankvol dis' 'blankvol disk' $'disk-old.img\ndisk.img'
-case_ 'blankvol -s 1 -- -' 'blankvol -s 1 -- -odd.img ' '-odd.img'
-# A name with a newline cannot be typed back whole; no piece of it is offered.
-case_ 'blankvol new' 'blankvol new'
+source "$here/completion_cases.sh"
+(
+    cd "$cwd"
+    touch -- "${FILES[@]}"
+    mkdir -- "${DIRECTORIES[@]}"
+    ln -s -- "${LINKS[1]}" "${LINKS[0]}"
+)
+cd "$cwd"
 
-# run_cases SETUP: one interactive bash for all the cases. ^Xq, after the
-# tab, records the line and what the completion offered, then clears the line.
-run_cases() {
-    local setup=$1 out=$work/out-${1:+with-package} i
-    mkdir -p "$out"
+# Lines typed into the shell: every row, then (bash) every cat row again
+# with cat in place of blankvol.
+lines=("${typed[@]}")
+cat_case=()
+if [ "$shell" = bash ]; then
+    for i in "${!typed[@]}"; do
+        if [ "${check[i]}" = cat ]; then
+            cat_case[i]=${#lines[@]}
+            lines+=("cat ${typed[i]#blankvol }")
+        fi
+    done
+fi
+
+# drive_SHELL OUT [SETUP]: types every line with a Tab and then ^Xq, whose
+# binding writes OUT/line-N (the line after the Tab) and OUT/offered-N
+# (what the completion offered, one a line) and clears the line, so every
+# line is completed in one line editor with no command run in between.
+drive_bash() {
+    local out=$1 setup=${2-} keys=() line
     cat >"$work/rc.bash" <<RC
 PS1= PS2= PROMPT_COMMAND=
 unset HISTFILE
@@ -80,35 +72,107 @@ eval "\$(declare -f _blankvol | sed '1s/^_blankvol /_blankvol_offering /')"
 _blankvol() { _blankvol_offering "\$@"; offered=("\${COMPREPLY[@]}"); }
 case_number=1
 case_done() {
-    printf '%s\n' "\${offered[@]}" | LC_ALL=C sort | sed '/^\$/d' >${out@Q}/offered-\$case_number
+    printf '%s\n' "\${offered[@]}" >${out@Q}/offered-\$case_number
     printf '%s' "\$READLINE_LINE" >${out@Q}/line-\$case_number
     offered=() READLINE_LINE= READLINE_POINT=0
-    ((case_number++))
+    case_number=\$((case_number + 1))
 }
 bind -x '"\C-xq": case_done'
 RC
-    local keys=()
-    for i in "${!typed[@]}"; do
-        keys+=("${typed[i]}"$'\t\x18q')
+    : >"$work/inputrc"
+    for line in "${lines[@]}"; do
+        keys+=("$line"$'\t\x18q')
     done
-    INPUTRC=$work/inputrc zsh -f "$driver" "$out/line-${#typed[@]}" \
-        "bash --noprofile --rcfile ${work@Q}/rc.bash -i" "${keys[@]}" ||
-        fail "bash did not complete the lines (${setup:-plain bash})"
+    INPUTRC=$work/inputrc zsh -f "$here/pty_type.zsh" "$out/line-${#lines[@]}" \
+        "bash --noprofile --rcfile ${work@Q}/rc.bash -i" "${keys[@]}"
+}
+
+drive_zsh() {
+    mkdir -p "$work/functions"
+    cp "$completion" "$work/functions/_blankvol"
+    zsh -f "$here/zsh_complete.zsh" "$work/functions" "$1" "${lines[@]}"
+}
+
+drive_fish() {
+    local out=$1 keys=() line n=0
+    # complete -C gives fish's candidates with their descriptions; the line
+    # editor gives the line.
+    for line in "${lines[@]}"; do
+        n=$((n + 1))
+        printf '%s' "$line" >"$out/typed-$n"
+        keys+=("$line"$'\t\x18q')
+    done
+    cat >"$work/setup.fish" <<SETUP
+function fish_prompt; end
+function fish_greeting; end
+set -g fish_autosuggestion_enabled 0
+source $(printf %q "$completion")
+set -g case_number 1
+function case_done
+    set -l out $(printf %q "$out")
+    commandline >\$out/line-\$case_number
+    complete --do-complete=(cat \$out/typed-\$case_number) >\$out/offered-\$case_number
+    commandline ''
+    set case_number (math \$case_number + 1)
+end
+bind \cxq case_done
+SETUP
+    zsh -f "$here/pty_type.zsh" "$out/line-$n" \
+        "fish --no-config -i -C 'source ${work}/setup.fish'" "${keys[@]}"
+}
+
+# check_cases OUT WHAT: compares every row with what the shell left in OUT.
+check_cases() {
+    local out=$1 what=$2 i n got want
     for i in "${!typed[@]}"; do
-        local n=$((i + 1)) got_line got_offered
-        got_line=$(cat "$out/line-$n")
-        got_offered=$(cat "$out/offered-$n")
-        [ "$got_line" = "${line_after[i]}" ] ||
-            problem "(${setup:-plain bash}) '${typed[i]}<Tab>' gives '$got_line', not '${line_after[i]}'"
-        [ "$got_offered" = "$(LC_ALL=C sort <<<"${offered[i]}" | sed '/^$/d')" ] ||
-            problem "(${setup:-plain bash}) '${typed[i]}<Tab>' offers:"$'\n'"$got_offered"
+        n=$((i + 1))
+        case ${check[i]} in
+        line | cat)
+            got=$(cat "$out/line-$n")
+            want=${expected[i]}
+            [ "$got" = "$want" ] ||
+                problem "($what) '${typed[i]}<Tab>' gives '$got', not '$want'"
+            if [ -n "${cat_case[i]-}" ]; then
+                got=$(cat "$out/line-$((cat_case[i] + 1))")
+                [ "cat ${want#blankvol }" = "$got" ] ||
+                    problem "($what) cat gets '$got' for '${typed[i]}', not the same"
+            fi
+            ;;
+        offers)
+            # A directory may carry its slash, a name without a description
+            # its tab.
+            got=$(sed -e 's|/$||' -e 's|/\t|\t|' -e 's|\t$||' "$out/offered-$n" | LC_ALL=C sort)
+            want=$(sed -e 's|\t$||' <<<"${expected[i]}")
+            if [ "$shell" = bash ]; then
+                want=$(cut -f1 <<<"$want")
+            fi
+            want=$(LC_ALL=C sort <<<"$want")
+            [ "$got" = "$want" ] ||
+                problem "($what) '${typed[i]}<Tab>' offers:"$'\n'"$got"$'\n'"not:"$'\n'"$want"
+            ;;
+        esac
     done
 }
 
-run_cases ""
-[ "$failures" -eq 0 ] || fail "$failures bash completion check(s) failed in a plain bash"
-[ -r "$bash_completion" ] ||
-    skip "$bash_completion is missing (Debian package bash-completion); plain bash passed"
-run_cases "source $bash_completion"
-[ "$failures" -eq 0 ] || fail "$failures bash completion check(s) failed"
-echo "bash completion: all ${#typed[@]} lines, in a plain bash and with bash-completion"
+# run_shell WHAT [SETUP]
+run_shell() {
+    local out
+    out=$(mktemp -d "$work/out-XXXXXX")
+    "drive_$shell" "$out" "${2-}" || fail "$shell did not complete the lines ($1)"
+    check_cases "$out" "$1"
+}
+
+case $shell in
+bash)
+    # No line may end a shell that stops at the first failing command.
+    run_shell "plain bash, set -e" "set -e"
+    [ "$failures" -eq 0 ] || fail "$failures bash completion check(s) failed in a plain bash"
+    bash_completion=/usr/share/bash-completion/bash_completion
+    [ -r "$bash_completion" ] ||
+        skip "$bash_completion is missing (Debian package bash-completion); plain bash passed"
+    run_shell "bash with bash-completion" "source $bash_completion"
+    ;;
+*) run_shell "$shell" ;;
+esac
+[ "$failures" -eq 0 ] || fail "$failures $shell completion check(s) failed"
+echo "$shell completion: all ${#typed[@]} rows passed"

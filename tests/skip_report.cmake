@@ -3,6 +3,10 @@
 # with the reason it gave, which CTest itself keeps only in its log.
 # GoogleTest writes "FILE:LINE: Skipped" and the reason on the next line;
 # the shell tests write "skipped: REASON".
+# While CTest runs this, the run's log is still LastTest.log.tmp.
+if(EXISTS "${LOG}.tmp")
+    set(LOG "${LOG}.tmp")
+endif()
 file(STRINGS "${LOG}" lines)
 set(test "")
 set(reason_next FALSE)

@@ -1,13 +1,12 @@
 # SPDX-License-Identifier: MIT
 # Completes command lines in a real interactive zsh, driven through a
 # pseudo-terminal by pty_type.zsh, with the completion system loaded from a
-# directory of completion functions. Prints, for each line, one
-# "candidate<TAB>description" line per match, then a line "--".
-# Usage: zsh -f zsh_complete.zsh FUNCTION_DIR LINE...
-functions_dir=$1
-shift
-work=$(mktemp -d) || exit 2
-trap 'rm -rf -- $work' EXIT
+# directory of completion functions. Writes, for the N-th line, OUT/line-N
+# (the line after the tab) and OUT/offered-N (one "candidate<TAB>description"
+# line per match).
+# Usage: zsh -f zsh_complete.zsh FUNCTION_DIR OUT LINE...
+functions_dir=$1 work=$2
+shift 2
 
 # The interactive shell records what the completion system adds by
 # wrapping compadd: calls that only ask (-O, -A, -D) pass straight through.
@@ -24,8 +23,8 @@ unsetopt autolist listambiguous beep
 zstyle ':completion:*' list-grouped false
 integer case_number=1
 blankvol-case-done() {
+    print -rn -- "\$BUFFER" >| ${(q)work}/line-\$case_number
     BUFFER=
-    print >| ${(q)work}/done-\$case_number
     (( case_number++ ))
 }
 zle -N blankvol-case-done
@@ -46,7 +45,7 @@ compadd() {
     done
     builtin compadd -A hits "\$@"
     for hit in \$hits; do
-        print -r -- "\$hit"\$'\t'"\$description[\$hit]" >>| ${(q)work}/matches-\$case_number
+        print -r -- "\$hit"\$'\t'"\$description[\$hit]" >>| ${(q)work}/offered-\$case_number
     done
     builtin compadd "\$@"
 }
@@ -56,11 +55,7 @@ integer n=0
 local -a keys=("source ${(q)work}/setup.zsh"$'\n')
 for line in "$@"; do
     (( n++ ))
-    : >| $work/matches-$n
+    : >| $work/offered-$n
     keys+=("$line"$'\t\x18q')
 done
-zsh -f ${0:A:h}/pty_type.zsh $work/done-$n "zsh -f -i" $keys || exit 2
-for ((i = 1; i <= n; i++)); do
-    cat $work/matches-$i
-    print -- --
-done
+zsh -f ${0:A:h}/pty_type.zsh $work/line-$n "zsh -f -i" $keys

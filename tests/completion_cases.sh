@@ -1,0 +1,117 @@
+# SPDX-License-Identifier: MIT
+# The completion cases for bash, zsh and fish: one table, read by
+# completion_test.sh, which types each line into the real interactive shell
+# and presses Tab. Sourced, not run.
+#
+# row SHELLS TYPED CHECK EXPECTED...
+#   SHELLS    the shells the row holds for ("bash zsh fish", or fewer)
+#   TYPED     what is typed before the Tab
+#   CHECK     line:   EXPECTED is the whole line after the Tab
+#             cat:    the same, and in bash also what `cat` gets there
+#             offers: EXPECTED are the candidates offered, each
+#                     "NAME<TAB>DESCRIPTION" where the shell shows one
+#                     (zsh and fish); bash is checked on names alone
+#
+# blankvol replaces files with -f, so most rows pin the line after the Tab:
+# a completion must never turn what was typed into another file's name.
+
+# The files every row sees, in the directory the shell starts in.
+FILES=(disk.img disk-old.img data.bin -odd.img 'space name.img' 'space other.img'
+    'vm-2026-12-21T10:00.img' 'vm=disk.img' "x'y.img" xy.img 'a\b.img' ab.img
+    'p"q.img' pq.img 'say "hi".img' 'back\slash.img' $'new\nother.img' other.img)
+DIRECTORIES=(dir)
+LINKS=('dangling.img' 'nowhere')
+
+FORCE='force creation of disk images even if they already exist.'
+HELP='display this help and exit'
+SIZE='set disk image size in megabytes'
+VERSION='display version information and exit'
+T=$'\t'
+
+# Options, with the help text's words where the shell shows them.
+row 'bash zsh fish' 'blankvol --' offers "--force$T$FORCE" "--help$T$HELP" "--size$T$SIZE" \
+    "--version$T$VERSION"
+row 'bash' 'blankvol -' offers "-f$T$FORCE" "-s$T$SIZE" "--force$T$FORCE" \
+    "--help$T$HELP" "--size$T$SIZE" "--version$T$VERSION"
+# zsh and fish offer a file whose name starts with "-" too.
+row 'zsh fish' 'blankvol -' offers "-f$T$FORCE" "-s$T$SIZE" "--force$T$FORCE" \
+    "--help$T$HELP" "--size$T$SIZE" "--version$T$VERSION" "-odd.img$T"
+row 'bash fish' 'blankvol --s' line 'blankvol --size '
+row 'zsh' 'blankvol --s' line 'blankvol --size='
+row 'bash zsh fish' 'blankvol --v' line 'blankvol --version '
+row 'bash zsh fish' 'blankvol a.img --f' line 'blankvol a.img --force '
+
+# A number comes next: nothing, after every spelling of the size option,
+# even for a word that would name a file.
+row 'bash zsh fish' 'blankvol -s dis' line 'blankvol -s dis'
+row 'bash zsh fish' 'blankvol -fs dis' line 'blankvol -fs dis'
+row 'bash zsh fish' 'blankvol --size dis' line 'blankvol --size dis'
+row 'bash zsh fish' 'blankvol --s dis' line 'blankvol --s dis'
+row 'bash zsh fish' 'blankvol --si dis' line 'blankvol --si dis'
+row 'bash zsh fish' 'blankvol --siz dis' line 'blankvol --siz dis'
+row 'bash zsh fish' 'blankvol --size=' line 'blankvol --size='
+row 'bash zsh fish' 'blankvol --s=' line 'blankvol --s='
+row 'bash zsh fish' 'blankvol --si=' line 'blankvol --si='
+row 'bash zsh fish' 'blankvol --siz=' line 'blankvol --siz='
+row 'bash zsh fish' 'blankvol --size=dis' line 'blankvol --size=dis'
+row 'bash zsh fish' 'blankvol --s=dis' line 'blankvol --s=dis'
+row 'bash zsh' 'blankvol -s -s dis' line 'blankvol -s -s disk'
+# fish takes any word after -s for its number, a second -s too: nothing.
+row 'fish' 'blankvol -s -s dis' line 'blankvol -s -s dis'
+# The options without an argument take none after "=".
+row 'zsh fish' 'blankvol --force=' line 'blankvol --force='
+row 'zsh fish' 'blankvol --fo=' line 'blankvol --fo='
+row 'zsh fish' 'blankvol --help=' line 'blankvol --help='
+row 'zsh fish' 'blankvol --version=' line 'blankvol --version='
+
+# A size already attached is complete: a file comes next.
+row 'bash zsh fish' 'blankvol -s5 dis' line 'blankvol -s5 disk'
+row 'bash zsh fish' 'blankvol -fs5 dis' line 'blankvol -fs5 disk'
+row 'bash zsh fish' 'blankvol -s5 -- --f' line 'blankvol -s5 -- --f'
+row 'bash zsh fish' 'blankvol --size=5 dat' line 'blankvol --size=5 data.bin '
+row 'bash zsh fish' 'blankvol -s 5 dat' line 'blankvol -s 5 data.bin '
+
+# After --, every word is an image path, -s and -- included; a -- that is
+# the size's own number ends nothing.
+row 'bash zsh fish' 'blankvol -- -s dat' line 'blankvol -- -s data.bin '
+row 'bash zsh fish' 'blankvol -- --s dat' line 'blankvol -- --s data.bin '
+row 'bash zsh fish' 'blankvol -- -od' line 'blankvol -- -odd.img '
+row 'bash zsh fish' 'blankvol -s 1 -- -od' line 'blankvol -s 1 -- -odd.img '
+row 'bash zsh fish' 'blankvol -s -- dat' line 'blankvol -s -- data.bin '
+row 'bash zsh fish' 'blankvol --size -- dat' line 'blankvol --size -- data.bin '
+row 'bash zsh fish' 'blankvol -- -- dat' line 'blankvol -- -- data.bin '
+
+# File names, quoted once, as for any command.
+row 'bash zsh fish' 'blankvol -s 10 space\ n' cat 'blankvol -s 10 space\ name.img '
+row 'bash zsh fish' 'blankvol space\ o' cat 'blankvol space\ other.img '
+row 'bash zsh' "blankvol 'space n" cat "blankvol 'space name.img' "
+row 'bash zsh' 'blankvol "space n' cat 'blankvol "space name.img" '
+row 'bash zsh fish' 'blankvol space\ name.img dat' cat 'blankvol space\ name.img data.bin '
+row 'bash zsh fish' "blankvol -f -s 1 x\\'y" cat "blankvol -f -s 1 x\\'y.img "
+row 'bash fish' 'blankvol -f -s 1 a\\b' cat 'blankvol -f -s 1 a\\b.img '
+row 'bash zsh fish' 'blankvol -f -s 1 p\"q' cat 'blankvol -f -s 1 p\"q.img '
+row 'bash zsh' 'blankvol "say \"h' cat 'blankvol "say \"hi\".img" '
+row 'bash fish' 'blankvol back\\s' cat 'blankvol back\\slash.img '
+# zsh's own file completion leaves a typed backslash pair alone, as for cat.
+row 'zsh' 'blankvol -f -s 1 a\\b' line 'blankvol -f -s 1 a\\b'
+row 'bash fish' 'blankvol dang' cat 'blankvol dangling.img '
+# zsh, as for cat, adds no space after a link that points nowhere.
+row 'zsh' 'blankvol dang' line 'blankvol dangling.img'
+row 'bash zsh fish' 'blankvol dis' cat 'blankvol disk'
+row 'bash zsh fish' 'blankvol di' cat 'blankvol di'
+row 'bash zsh fish' 'blankvol $HOME/cwd/ot' cat 'blankvol $HOME/cwd/other.img '
+row 'bash zsh fish' 'blankvol ~/cwd/ot' cat 'blankvol ~/cwd/other.img '
+row 'bash zsh fish' 'blankvol $PWD/ot' cat 'blankvol $PWD/other.img '
+row 'bash zsh fish' 'blankvol \$H' cat 'blankvol \$H'
+# bash quotes a ":" it inserts, for every command.
+row 'bash' 'blankvol vm-2026-12-21T1' cat 'blankvol vm-2026-12-21T10\:00.img '
+row 'zsh fish' 'blankvol vm-2026-12-21T1' line 'blankvol vm-2026-12-21T10:00.img '
+# A name with a newline may be left alone; never another file's name.
+row 'bash' 'blankvol -f -s 1 new' line $'blankvol -f -s 1 \'new\nother.img\' '
+row 'zsh' 'blankvol -f -s 1 new' line "blankvol -f -s 1 new\$'\\n'other.img"
+row 'fish' 'blankvol -f -s 1 new' line 'blankvol -f -s 1 new\nother.img '
+
+# Names with ":" and "=", where bash splits its words.
+row 'bash zsh fish' 'blankvol vm-2026-12-21T10:' line 'blankvol vm-2026-12-21T10:00.img '
+row 'bash zsh fish' 'blankvol vm=d' line 'blankvol vm=disk.img '
+row 'bash zsh' "blankvol 'vm=d" line "blankvol 'vm=disk.img' "
