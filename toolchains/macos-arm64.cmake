@@ -1,0 +1,9 @@
+# SPDX-License-Identifier: MIT
+# macOS on arm64, compiled and linked with zig against its macOS libSystem
+# stubs; nothing can run it here.
+set(CMAKE_SYSTEM_NAME Darwin)
+set(CMAKE_SYSTEM_PROCESSOR arm64)
+set(BLANKVOL_ZIG_TARGET aarch64-macos)
+include(${CMAKE_CURRENT_LIST_DIR}/zig.cmake)
+# Only installs rewrite macOS install names, and nothing is installed from here.
+find_program(CMAKE_INSTALL_NAME_TOOL true)
