@@ -4,6 +4,8 @@
 # different paths, and checks what dpkg-buildpackage made: the same bytes
 # both times, the files and fields users get, lintian with no tag left
 # unexplained, and the hardening a distribution expects of the binary.
+# A nocheck build, from the option alone or the profile alone, configures
+# no test; and the whole test suite judges the tool the package installs.
 # Usage: package_test.sh SOURCE_DIR [--clone] [--check]
 #   --clone  build from git clones of SOURCE_DIR's commit, not copies of
 #            its work tree
@@ -51,22 +53,41 @@ get_source() {
     fi
 }
 
-# build DIR [nocheck]: dpkg-buildpackage in DIR; its results land in DIR/..
-# Without the check, the test tools are not needed to build either.
+# build DIR [OPTIONS [PROFILES]]: dpkg-buildpackage in DIR; its results land
+# in DIR/..
 build() {
-    local options=${2:-}
     get_source "$1"
-    if ! (cd "$1" && DEB_BUILD_OPTIONS="$options" DEB_BUILD_PROFILES="$options" \
+    if ! (cd "$1" && DEB_BUILD_OPTIONS="${2:-}" DEB_BUILD_PROFILES="${3:-}" \
         dpkg-buildpackage -us -uc -b -jauto >"$1.log" 2>&1); then
         tail -n 60 "$1.log" >&2
-        fail "dpkg-buildpackage failed in $1 (DEB_BUILD_OPTIONS=$options)"
+        fail "dpkg-buildpackage failed in $1 (DEB_BUILD_OPTIONS=${2:-} DEB_BUILD_PROFILES=${3:-})"
     fi
+}
+
+# configures_no_test LOG: a nocheck build neither looks for GoogleTest nor
+# builds or runs a test.
+configures_no_test() {
+    ! grep -qE 'GTest|gtest|blankvol_[a-z]+_tests|Test project' "$1" ||
+        problem "a nocheck build configured tests ($1)"
 }
 
 first=$work/one/blankvol
 second=$work/another/path/to/blankvol
-build "$first" "$([ -n "$check" ] || echo nocheck)"
+if [ -n "$check" ]; then
+    build "$first"
+else
+    build "$first" nocheck nocheck
+fi
+# The option alone, without the profile, must keep the tests out as well.
 build "$second" nocheck
+configures_no_test "$second.log"
+# And so must the profile alone; its configure step shows it.
+profile_only=$work/profile-only/blankvol
+get_source "$profile_only"
+(cd "$profile_only" && DEB_BUILD_OPTIONS= DEB_BUILD_PROFILES=nocheck \
+    debian/rules override_dh_auto_configure >"$profile_only.log" 2>&1) ||
+    fail "configuring with the nocheck profile alone failed: $(tail -n 20 "$profile_only.log")"
+configures_no_test "$profile_only.log"
 if [ -n "$check" ]; then
     echo "== the test suite in the first build"
     grep -E 'tests passed|tests failed|\(Skipped\)' "$first.log" || fail "the first build ran no tests"
@@ -125,6 +146,18 @@ changelog_version=$(cd "$first" && dpkg-parsechangelog -S Version)
     problem "the packaged blankvol made no 1 MB image"
 zcat "$root/usr/share/man/man1/blankvol.1.gz" | cmp -s - "$first/man/blankvol.1" ||
     problem "the packaged manual page is not ours"
+
+echo "== the test suite against the packaged tool"
+# The suite of this source, built here, runs the tool the package installs.
+suite=$work/suite
+if ! cmake -S "$first" -B "$suite" -DCMAKE_BUILD_TYPE=Release -DBLANKVOL_PACKAGE_TEST=OFF \
+    -DBLANKVOL_TEST_BINARY="$root/usr/bin/blankvol" >"$suite.log" 2>&1 ||
+    ! cmake --build "$suite" -j "$(nproc)" >>"$suite.log" 2>&1 ||
+    ! (cd "$suite" && ctest -j 8 --output-on-failure >>"$suite.log" 2>&1); then
+    tail -n 60 "$suite.log" >&2
+    problem "the test suite fails on the packaged tool"
+fi
+grep -E 'tests passed|tests failed' "$suite.log" || true
 
 echo "== lintian"
 # Every tag at every level, overridden ones with the reason beside them;
