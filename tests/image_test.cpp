@@ -161,12 +161,31 @@ TEST(image_counts, peak_memory_does_not_grow_with_size)
                                   << " for 1 MB, " << large << " for 500 MB";
 }
 
+// The least peak resident KiB of three runs to /dev/null, measured by GNU
+// time, a small process, which forks the tool: a child of this test starts
+// out as big as the test, and wait4 would count that.
+long least_peak_through_time(const std::string &time, const std::string &megabytes)
+{
+    sandbox box;
+    const std::string report = (box.path() / "peak").string();
+    long least = 0;
+    for (int run = 0; run < 3; run++) {
+        const run_result result = box.run({"-f", "-s", megabytes, "/dev/null"},
+                                          {.wrapper = {time, "-f", "%M", "-o", report}});
+        EXPECT_EQ(result.status, 0) << result.err;
+        long kib = 0;
+        std::ifstream(report) >> kib;
+        least = run == 0 ? kib : std::min(least, kib);
+    }
+    EXPECT_GT(least, 0);
+    return least;
+}
+
 // The zero data is never written in user space, so its pages stay the
-// kernel's zero page. A child of this test starts out as big as the test
-// and wait4 counts that, so GNU time, a small process, forks the tool. The
-// bound is the tool's as it runs natively; under an emulator or a sanitizer
-// the figure is theirs.
-TEST(image_counts, peak_memory_is_below_one_and_a_half_mib)
+// kernel's zero page: a 500 MB image costs no more memory than an empty
+// one, and with the C++ library of the release build the whole tool stays
+// below 1.5 MiB. Under an emulator or a sanitizer the figures are theirs.
+TEST(image_counts, image_data_costs_no_memory)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizers' own memory is counted";
@@ -178,19 +197,13 @@ TEST(image_counts, peak_memory_is_below_one_and_a_half_mib)
     const std::string time = find_program("time");
     if (time.empty())
         SKIP_OR_FAIL("GNU time is not installed (Debian package time)");
-    sandbox box;
-    const std::string report = (box.path() / "peak").string();
-    long least = 0;
-    for (int run = 0; run < 3; run++) {
-        const run_result result = box.run({"-f", "-s", "500", "/dev/null"},
-                                          {.wrapper = {time, "-f", "%M", "-o", report}});
-        ASSERT_EQ(result.status, 0) << result.err;
-        long kib = 0;
-        std::ifstream(report) >> kib;
-        least = run == 0 ? kib : std::min(least, kib);
-    }
-    EXPECT_GT(least, 0);
-    EXPECT_LT(least, 1536) << "least peak resident KiB of three runs for 500 MB";
+    const long empty = least_peak_through_time(time, "0");
+    const long large = least_peak_through_time(time, "500");
+    EXPECT_LE(large, empty + 256) << "least peak resident KiB of three runs: " << empty
+                                  << " for an empty image, " << large << " for 500 MB";
+#if !defined(_LIBCPP_VERSION)
+    EXPECT_LT(large, 1536) << "least peak resident KiB of three runs for 500 MB";
+#endif
 }
 
 } // namespace
