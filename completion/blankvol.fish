@@ -27,10 +27,6 @@ function __blankvol_state
     end
 end
 
-function __blankvol_options_open
-    test "$(__blankvol_state)" != ended
-end
-
 # True where nothing may be offered: a size comes next, or the word is an
 # option with "=" (--size=, --s=, or one that takes no argument).
 function __blankvol_nothing
@@ -65,12 +61,13 @@ end
 
 complete -c blankvol -n __blankvol_nothing -f
 complete -c blankvol -n __blankvol_split_word -f -a '(__blankvol_whole_word_files)'
-complete -c blankvol -n __blankvol_options_open -s f -l force \
+complete -c blankvol -s f -l force \
     -d 'force creation of disk images even if they already exist.'
-complete -c blankvol -n __blankvol_options_open -l help -d 'display this help and exit'
+complete -c blankvol -l help -d 'display this help and exit'
+# Without a condition (fish itself knows that -- ends the options), so that
 # -x also keeps fish's autosuggestions, which run no condition, from
 # suggesting a file after -s and --size.
-complete -c blankvol -n __blankvol_options_open -s s -l size -x \
+complete -c blankvol -s s -l size -x \
     -d 'set disk image size in megabytes'
-complete -c blankvol -n __blankvol_options_open -l version \
+complete -c blankvol -l version \
     -d 'display version information and exit'
