@@ -6,6 +6,8 @@
 # While CTest runs this, the run's log is still LastTest.log.tmp.
 if(EXISTS "${LOG}.tmp")
     set(LOG "${LOG}.tmp")
+elseif(NOT EXISTS "${LOG}")
+    return()
 endif()
 file(STRINGS "${LOG}" lines)
 set(test "")
