@@ -144,6 +144,7 @@ long least_peak_kib(const sandbox &box, const std::string &megabytes)
     for (int run = 0; run < 3; run++) {
         const run_result result = box.run({"-f", "-s", megabytes, "/dev/null"});
         EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(result.err.ends_with("blankvol: Done.\n")) << result.err;
         least = run == 0 ? result.max_rss_kib : std::min(least, result.max_rss_kib);
     }
     return least;
@@ -173,6 +174,7 @@ long least_peak_through_time(const std::string &time, const std::string &megabyt
         const run_result result = box.run({"-f", "-s", megabytes, "/dev/null"},
                                           {.wrapper = {time, "-f", "%M", "-o", report}});
         EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(result.err.ends_with("blankvol: Done.\n")) << result.err;
         long kib = 0;
         std::ifstream(report) >> kib;
         least = run == 0 ? kib : std::min(least, kib);
