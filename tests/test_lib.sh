@@ -34,12 +34,15 @@ require_commands() {
 }
 
 # own_home DIR: HOME and the XDG directories inside DIR, so that shells and
-# tools started from here read and write no file of the real user's.
+# tools started from here read and write no file of the real user's. The
+# runtime directory too: without one, fish makes /tmp/fish.USER, a fixed
+# name in a shared directory.
 own_home() {
     export HOME=$1/home XDG_CONFIG_HOME=$1/home/.config XDG_DATA_HOME=$1/home/.local/share \
-        XDG_CACHE_HOME=$1/home/.cache XDG_STATE_HOME=$1/home/.local/state
-    unset XDG_RUNTIME_DIR
+        XDG_CACHE_HOME=$1/home/.cache XDG_STATE_HOME=$1/home/.local/state \
+        XDG_RUNTIME_DIR=$1/home/.runtime
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
 }
 
 # Every test sends output to /dev/null; where it is not the null device (a
