@@ -97,6 +97,11 @@ void run_case(const process_case &c)
             SKIP_OR_FAIL(device +
                          " is not the character device it should be; nothing is written to it");
     }
+    if (c.options.injected && find_program("strace").empty())
+        SKIP_OR_FAIL("strace is not installed (Debian package strace), which injects the error");
+    if (c.options.injected && !is_expected_device("/dev/null"))
+        SKIP_OR_FAIL(
+            "/dev/null is not the character device it should be; strace would write to it");
     sandbox box;
     create_fixtures(box, c.before);
     const auto before = box.snapshot();

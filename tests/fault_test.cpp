@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Faults the operating system injects into a run: a full device, a
-// file-size limit reached at chosen bytes of an image, opens that fail, and standard descriptors the caller left closed. A
-// failed image is never reported as done, and no message ever lands in an
-// image.
+// file-size limit reached at chosen bytes of an image, I/O errors on the
+// image's writes and on its close, opens that fail, and standard descriptors
+// the caller left closed. A failed image is never reported as done, and the
+// tool's messages never land in an image unless the caller sends standard
+// error into that very file (2>a.img), as it may.
 
 #include "case_check.hpp"
 
@@ -35,6 +37,17 @@ run_options killing_file_size_limit(rlim_t bytes)
 {
     run_options options = file_size_limit(bytes);
     options.file_size_signal = true;
+    return options;
+}
+
+// Every call of the write family, since C libraries differ in which they
+// use (glibc's stdio calls write, musl's writev).
+const std::string WRITE_CALLS = "write,writev,pwrite64,pwritev,pwritev2";
+
+run_options failing(const std::string &calls, const std::string &file, int nth)
+{
+    run_options options;
+    options.injected = injected_error{calls, file, nth};
     return options;
 }
 
@@ -139,6 +152,33 @@ const std::vector<process_case> FAULTS = {
      {-1, started("10", "a.img", 1), {{"a.img", 7 * MIB - 1}}, false, SIGXFSZ},
      {},
      killing_file_size_limit(7 * MIB - 1)},
+    // An error the system reports only at close (NFS, FUSE, a quota): the
+    // image is not done, and nothing after it is made.
+    {"close_error_is_a_write_error",
+     {"-s", "1", "a.img", "b.img", "c.img"},
+     {1,
+      made("1", "a.img", 1) + started("1", "b.img", 1) + WRITE_ERROR,
+      {{"a.img", MIB}, {"b.img", MIB}}},
+     {},
+     failing("close", "b.img", 1),
+     {},
+     {"/dev/null"}},
+    // An I/O error a few MiB in: the message follows the dots printed so
+    // far, and the MiB written before it stay.
+    {"write_error_in_fourth_mib",
+     {"-s", "10", "a.img", "b.img"},
+     {1, started("10", "a.img", 1) + WRITE_ERROR, {{"a.img", 3 * MIB}}},
+     {},
+     failing(WRITE_CALLS, "a.img", 4),
+     {},
+     {"/dev/null"}},
+    {"write_error_in_ninth_mib_after_both_dots",
+     {"-s", "10", "a.img", "b.img"},
+     {1, started("10", "a.img", 2) + WRITE_ERROR, {{"a.img", 8 * MIB}}},
+     {},
+     failing(WRITE_CALLS, "a.img", 9),
+     {},
+     {"/dev/null"}},
     {"forced_directory_is_an_open_error",
      {"-s", "1", "a.img", "-f", "d", "c.img"},
      {1, made("1", "a.img", 1) + "blankvol: Is a directory\n", {{"a.img", MIB}}},

@@ -40,6 +40,10 @@ const std::vector<size_case> SIZES = {
     {"mb_271_to_null", "271", 0, 38, true},
     {"mb_520_to_null", "520", 0, 71, true},
     {"mb_1000_to_null", "1000", 0, 137, true},
+    // The one size up to the limit that is a whole number of dot intervals
+    // (3,840,000 sectors, 256 x 15000): a dot loop that runs one step too
+    // far prints 257.
+    {"mb_1875_to_null", "1875", 0, 256, true},
     {"mb_2000_to_null", "2000", 0, 274, true},
 };
 

@@ -199,6 +199,8 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
     std::vector<std::string> set = options.environment;
     if (options.posixly_correct)
         set.emplace_back("POSIXLY_CORRECT=1");
+    if (options.injected)
+        set.emplace_back("ASAN_OPTIONS=detect_leaks=0"); // LeakSanitizer cannot run under a tracer
     const auto replaced = [&set](const char *entry) {
         const std::string name = std::string(entry).substr(0, strcspn(entry, "=") + 1);
         if (name == "POSIXLY_CORRECT=")
@@ -218,6 +220,15 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
 
     // The tool keeps its path as argv[0] under a wrapper or an emulator.
     std::vector<std::string> words = options.wrapper;
+    if (options.injected) {
+        // strace names a descriptor by the absolute path it was opened as;
+        // what it traces goes to /dev/null, which run_case checks first.
+        const injected_error &e = *options.injected;
+        words.insert(words.end(),
+                     {find_program("strace"), "-qq", "-o", "/dev/null", "-P",
+                      (fs::canonical(dir_) / e.file).string(), "-e", "trace=" + e.calls, "-e",
+                      "inject=" + e.calls + ":error=EIO:when=" + std::to_string(e.nth)});
+    }
     const std::vector<std::string> target_runner = emulator();
     words.insert(words.end(), target_runner.begin(), target_runner.end());
     if (!target_runner.empty())

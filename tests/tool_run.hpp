@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,15 @@ struct run_result {
     std::string err;
 };
 
+// strace makes the nth of these system calls (strace's names, comma
+// separated) on one file of the sandbox fail with EIO: only that file's
+// descriptor, whichever calls the C library uses for it.
+struct injected_error {
+    std::string calls;
+    std::string file;
+    int nth = 1;
+};
+
 struct run_options {
     bool posixly_correct = false;           // POSIXLY_CORRECT is removed unless this is set
     rlim_t file_size_limit = RLIM_INFINITY; // RLIMIT_FSIZE, with SIGXFSZ ignored...
@@ -30,7 +40,8 @@ struct run_options {
     std::vector<int> closed = {};           // standard descriptors the tool starts without
     bool dev_null_unopenable = false;       // /dev/null refuses every open (a mount namespace)
     std::vector<std::string> wrapper = {};  // a command the tool runs under (its full path first)
-    std::vector<std::string> environment = {}; // NAME=VALUE added for this run
+    std::vector<std::string> environment = {};   // NAME=VALUE added for this run
+    std::optional<injected_error> injected = {}; // needs strace (find_program)
 };
 
 // The status the child reports when it cannot set up a mount namespace
