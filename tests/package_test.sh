@@ -88,6 +88,10 @@ get_source "$profile_only"
     debian/rules override_dh_auto_configure >"$profile_only.log" 2>&1) ||
     fail "configuring with the nocheck profile alone failed: $(tail -n 20 "$profile_only.log")"
 configures_no_test "$profile_only.log"
+# What debhelper passes to every CMake project must not warn in ours.
+for log in "$first.log" "$second.log"; do
+    ! grep -q 'CMake Warning' "$log" || problem "CMake warns in $log: $(grep -A6 'CMake Warning' "$log")"
+done
 if [ -n "$check" ]; then
     echo "== the test suite in the first build"
     grep -E 'tests passed|tests failed|\(Skipped\)' "$first.log" || fail "the first build ran no tests"
