@@ -98,7 +98,8 @@ void run_case(const process_case &c)
                          " is not the character device it should be; nothing is written to it");
     }
     if (c.options.injected && find_program("strace").empty())
-        SKIP_OR_FAIL("strace is not installed (Debian package strace), which injects the error");
+        SKIP_OR_FAIL_FOR_TOOL(
+            "strace is not installed (Debian package strace), which injects the error");
     if (c.options.injected && !is_expected_device("/dev/null"))
         SKIP_OR_FAIL(
             "/dev/null is not the character device it should be; strace would write to it");

@@ -19,6 +19,16 @@
         GTEST_SKIP() << (reason);                                                                  \
     } while (false)
 
+// The same for want of a tool the Debian package declares for its tests:
+// under BLANKVOL_REQUIRE_TOOLS=1 (the package's build and its installed
+// test) a missing one fails too.
+#define SKIP_OR_FAIL_FOR_TOOL(reason)                                                              \
+    do {                                                                                           \
+        if (::blankvol_test::tools_required())                                                     \
+            FAIL() << (reason) << ", which the package declares";                                  \
+        SKIP_OR_FAIL(reason);                                                                      \
+    } while (false)
+
 namespace blankvol_test {
 
 // A path that exists in the sandbox before the run.

@@ -102,11 +102,11 @@ int image_write_calls(const std::string &strace, int megabytes)
     sandbox box;
     const std::string trace = (box.path() / "trace").string();
     // LeakSanitizer cannot run under a tracer; the count is the same without it.
-    const run_result result = box.run(
-        {"-s", std::to_string(megabytes), "a.img"},
-        {.wrapper = {strace, "-qq", "-o", trace, "-e",
-                     "trace=openat,open,write,writev,pwrite64,pwritev,pwritev2"},
-         .environment = {"ASAN_OPTIONS=detect_leaks=0"}});
+    const run_result result =
+        box.run({"-s", std::to_string(megabytes), "a.img"},
+                {.wrapper = {strace, "-qq", "-o", trace, "-e",
+                             "trace=openat,open,write,writev,pwrite64,pwritev,pwritev2"},
+                 .environment = {"ASAN_OPTIONS=detect_leaks=0"}});
     EXPECT_EQ(result.status, 0) << result.err;
     std::ifstream in(trace);
     std::string line;
@@ -134,7 +134,7 @@ TEST(image_counts, one_write_call_per_mib)
 {
     const std::string strace = find_program("strace");
     if (strace.empty())
-        SKIP_OR_FAIL("strace is not installed (Debian package strace)");
+        SKIP_OR_FAIL_FOR_TOOL("strace is not installed (Debian package strace)");
     const int writes = image_write_calls(strace, 100);
     EXPECT_GE(writes, 100);
     EXPECT_LE(writes, 102) << "write-family calls on the image for a 100 MB image";
@@ -168,17 +168,23 @@ TEST(image_counts, peak_memory_does_not_grow_with_size)
 
 // The least peak resident KiB of three runs to /dev/null, measured by GNU
 // time, a small process, which forks the tool: a child of this test starts
-// out as big as the test, and wait4 would count that.
-long least_peak_through_time(const std::string &time, const std::string &megabytes)
+// out as big as the test, and wait4 would count that. With a program, that
+// runs instead, with the arguments the floor takes.
+long least_peak_through_time(const std::string &time, const std::string &megabytes,
+                             const std::string &program = "")
 {
     sandbox box;
     const std::string report = (box.path() / "peak").string();
     long least = 0;
     for (int run = 0; run < 3; run++) {
-        const run_result result = box.run({"-f", "-s", megabytes, "/dev/null"},
-                                          {.wrapper = {time, "-f", "%M", "-o", report}});
+        const run_result result =
+            box.run(program.empty() ? std::vector<std::string>{"-f", "-s", megabytes, "/dev/null"}
+                                    : std::vector<std::string>{"/dev/null", megabytes},
+                    {.wrapper = {time, "-f", "%M", "-o", report}, .program = program});
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_TRUE(result.err.ends_with("blankvol: Done.\n")) << result.err;
+        if (program.empty()) {
+            EXPECT_TRUE(result.err.ends_with("blankvol: Done.\n")) << result.err;
+        }
         long kib = 0;
         std::ifstream(report) >> kib;
         least = run == 0 ? kib : std::min(least, kib);
@@ -189,8 +195,11 @@ long least_peak_through_time(const std::string &time, const std::string &megabyt
 
 // The zero data is never written in user space, so its pages stay the
 // kernel's zero page: a 500 MB image costs no more memory than an empty
-// one, and with the C++ library of the release build the whole tool stays
-// below 1.5 MiB. Under an emulator or a sanitizer the figures are theirs.
+// one, nor more than the bare write(2) loop of the benchmark, built by the
+// same compiler against the same libraries. Most of either figure is the
+// C library's pages as this root's kernel maps them, which differ from one
+// root to another, so no figure of the tool's is fixed alone. Under an
+// emulator or a sanitizer the figures are theirs.
 TEST(image_counts, image_data_costs_no_memory)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -202,14 +211,14 @@ TEST(image_counts, image_data_costs_no_memory)
         SKIP_OR_FAIL("/dev/null is not the character device it should be");
     const std::string time = find_program("time");
     if (time.empty())
-        SKIP_OR_FAIL("GNU time is not installed (Debian package time)");
+        SKIP_OR_FAIL_FOR_TOOL("GNU time is not installed (Debian package time)");
     const long empty = least_peak_through_time(time, "0");
     const long large = least_peak_through_time(time, "500");
     EXPECT_LE(large, empty + 256) << "least peak resident KiB of three runs: " << empty
                                   << " for an empty image, " << large << " for 500 MB";
-#if !defined(_LIBCPP_VERSION)
-    EXPECT_LT(large, 1536) << "least peak resident KiB of three runs for 500 MB";
-#endif
+    const long floor = least_peak_through_time(time, "500", BLANKVOL_ZERO_FLOOR);
+    EXPECT_LE(large, floor + 256) << "least peak resident KiB of three runs for 500 MB: " << large
+                                  << ", and " << floor << " for the bare write loop";
 }
 
 } // namespace

@@ -14,6 +14,14 @@ page=$1
 tool=$(realpath "$2")
 require_commands groff-base groff
 
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# An installed page may be compressed, as Debian's packaging leaves it.
+if [[ $page == *.gz ]]; then
+    zcat "$page" >"$work/blankvol.1"
+    page=$work/blankvol.1
+fi
+
 warnings=$(groff -man -ww -z "$page" 2>&1)
 [ -z "$warnings" ] || fail "groff warns:"$'\n'"$warnings"
 
@@ -38,8 +46,6 @@ stated() {
     echo "$value"
 }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 # run ARGS...: the tool's status and standard error, in $status and $err;

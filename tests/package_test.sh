@@ -152,10 +152,11 @@ zcat "$root/usr/share/man/man1/blankvol.1.gz" | cmp -s - "$first/man/blankvol.1"
     problem "the packaged manual page is not ours"
 
 echo "== the test suite against the packaged tool"
-# The suite of this source, built here, runs the tool the package installs.
+# The suite of this source, built here, judges the tool, the manual page and
+# the completions the package installs.
 suite=$work/suite
 if ! cmake -S "$first" -B "$suite" -DCMAKE_BUILD_TYPE=Release -DBLANKVOL_PACKAGE_TEST=OFF \
-    -DBLANKVOL_TEST_BINARY="$root/usr/bin/blankvol" >"$suite.log" 2>&1 ||
+    -DBLANKVOL_TEST_PREFIX="$root/usr" >"$suite.log" 2>&1 ||
     ! cmake --build "$suite" -j "$(nproc)" >>"$suite.log" 2>&1 ||
     ! (cd "$suite" && ctest -j 8 --output-on-failure >>"$suite.log" 2>&1); then
     tail -n 60 "$suite.log" >&2

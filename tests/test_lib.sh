@@ -23,14 +23,26 @@ skip() {
     exit 77
 }
 
-# require_commands PACKAGE COMMAND...: skip when a command is missing.
+# require_commands PACKAGE COMMAND...: skip when a command is missing; fail
+# instead under BLANKVOL_REQUIRE_TOOLS=1, which the package's build and its
+# installed-package test set, since their dependencies bring every such tool.
 require_commands() {
     local package=$1 command
     shift
     for command in "$@"; do
-        command -v "$command" >/dev/null ||
+        if ! command -v "$command" >/dev/null; then
+            [ "${BLANKVOL_REQUIRE_TOOLS:-}" = 1 ] &&
+                fail "$command is not installed (Debian package $package), which the package declares"
             skip "$command is not installed (Debian package $package)"
+        fi
     done
+}
+
+# optional_commands PACKAGE COMMAND...: as require_commands, for a tool the
+# package does not declare (the guest's emulator): missing, it skips but
+# under CI.
+optional_commands() {
+    BLANKVOL_REQUIRE_TOOLS='' require_commands "$@"
 }
 
 # own_home DIR: HOME and the XDG directories inside DIR, so that shells and

@@ -120,6 +120,12 @@ bool under_ci()
     return ci != nullptr && std::string(ci) == "true";
 }
 
+bool tools_required()
+{
+    const char *required = std::getenv("BLANKVOL_REQUIRE_TOOLS");
+    return required != nullptr && std::string(required) == "1";
+}
+
 bool is_expected_device(const std::string &path)
 {
     struct stat status;
@@ -231,9 +237,10 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
     }
     const std::vector<std::string> target_runner = emulator();
     words.insert(words.end(), target_runner.begin(), target_runner.end());
+    const std::string &target = options.program.empty() ? tool_path() : options.program;
     if (!target_runner.empty())
-        words.insert(words.end(), {"-0", tool_path()});
-    words.push_back(tool_path());
+        words.insert(words.end(), {"-0", target});
+    words.push_back(target);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (auto &w : words)

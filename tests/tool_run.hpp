@@ -42,6 +42,7 @@ struct run_options {
     std::vector<std::string> wrapper = {};  // a command the tool runs under (its full path first)
     std::vector<std::string> environment = {};   // NAME=VALUE added for this run
     std::optional<injected_error> injected = {}; // needs strace (find_program)
+    std::string program = {}; // run in place of the tool under test (its full path)
 };
 
 // The status the child reports when it cannot set up a mount namespace
@@ -98,6 +99,9 @@ bool runs_under_emulator();
 
 // True under CI=true, where a test that cannot run must fail, not skip.
 bool under_ci();
+
+// True under BLANKVOL_REQUIRE_TOOLS=1, where a missing declared tool fails.
+bool tools_required();
 
 // True when path is the character device a row writes to (/dev/null or
 // /dev/full): nothing that stands in for one may be written.
