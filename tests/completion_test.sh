@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Completes the lines of completion_cases.sh in a real interactive shell on
-# a pseudo-terminal (typed by pty_type.zsh), with our completion loaded and
+# a pseudo-terminal (typed by pty_type.py), with our completion loaded and
 # a Tab after each line, and checks the line left and what was offered.
 # bash runs twice, plain and on top of the bash-completion package, and its
 # file-name rows are also checked against what the same shell completes for
@@ -14,7 +14,7 @@ source "$(dirname "$0")/test_lib.sh"
 shell=$1
 completion=$(realpath "$2")
 here=$(realpath "$(dirname "$0")")
-require_commands zsh zsh
+require_commands python3 python3
 require_commands "$shell" "$shell"
 export TERM=xterm
 
@@ -83,7 +83,7 @@ RC
     for line in "${lines[@]}"; do
         keys+=("$line"$'\t\x18q')
     done
-    INPUTRC=$work/inputrc zsh -f "$here/pty_type.zsh" "$out/line-${#lines[@]}" \
+    INPUTRC=$work/inputrc python3 "$here/pty_type.py" "$out/line-${#lines[@]}" \
         "bash --noprofile --rcfile ${work@Q}/rc.bash -i" "${keys[@]}"
 }
 
@@ -117,7 +117,7 @@ function case_done
 end
 bind \cxq case_done
 SETUP
-    zsh -f "$here/pty_type.zsh" "$out/line-$n" \
+    python3 "$here/pty_type.py" "$out/line-$n" \
         "fish --no-config -i -C 'source ${work}/setup.fish'" "${keys[@]}"
 }
 

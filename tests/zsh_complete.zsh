@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Completes command lines in a real interactive zsh, driven through a
-# pseudo-terminal by pty_type.zsh, with the completion system loaded from a
+# pseudo-terminal by pty_type.py, with the completion system loaded from a
 # directory of completion functions. Writes, for the N-th line, OUT/line-N
 # (the line after the tab) and OUT/offered-N (one "candidate<TAB>description"
 # line per match).
@@ -58,4 +58,4 @@ for line in "$@"; do
     : >| $work/offered-$n
     keys+=("$line"$'\t\x18q')
 done
-zsh -f ${0:A:h}/pty_type.zsh $work/line-$n "zsh -f -i" $keys
+python3 ${0:A:h}/pty_type.py $work/line-$n "zsh -f -i" $keys
