@@ -129,20 +129,34 @@ _blankvol()
     word=$REPLY
     _blankvol_dequote "$kept" || return 0
     kept=$REPLY
-    # A literal prefix: the quoted part of a pattern matches itself.
+    # A literal prefix: the quoted part of a pattern matches itself. The
+    # same match whatever the user's options (noglob would leave the
+    # pattern itself, nocasematch would take another case), put back after.
     local -a names=()
-    local globs
-    globs=$(shopt -p nullglob failglob nocaseglob || true)
+    # GLOBIGNORE hides names; setting or unsetting it also sets dotglob,
+    # so it goes back before the options do.
+    local globs ignore=${GLOBIGNORE-} ignore_set=${GLOBIGNORE+set}
+    globs=$(shopt -p nullglob failglob nocaseglob nocasematch dotglob; shopt -po noglob) || true
+    unset GLOBIGNORE
     shopt -s nullglob
-    shopt -u failglob nocaseglob
+    shopt -u failglob nocaseglob nocasematch dotglob
+    set +o noglob
     names=("$word"*)
-    eval "$globs"
     for name in "${names[@]}"; do
         # A name with a newline cannot be offered whole; none other than
         # a name that starts with the word is ever offered.
         [[ $name != *$'\n'* && $name == "$word"* && $name == "$kept"* ]] || continue
-        COMPREPLY+=("${name:${#kept}}")
+        # bash would judge the piece after the split, not the name, for the
+        # slash a directory goes on with.
+        if [[ -d $name ]]; then
+            COMPREPLY+=("${name:${#kept}}/")
+            compopt -o nospace 2>/dev/null || true
+        else
+            COMPREPLY+=("${name:${#kept}}")
+        fi
     done
+    [[ -z $ignore_set ]] || GLOBIGNORE=$ignore
+    eval "$globs"
     return 0
 }
 

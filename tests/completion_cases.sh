@@ -18,8 +18,9 @@
 # The files every row sees, in the directory the shell starts in.
 FILES=(disk.img disk-old.img data.bin -odd.img 'space name.img' 'space other.img'
     'vm-2026-12-21T10:00.img' 'vm=disk.img' "x'y.img" xy.img 'a\b.img' ab.img
-    'p"q.img' pq.img 'say "hi".img' 'back\slash.img' $'new\nother.img' other.img)
-DIRECTORIES=(dir)
+    'p"q.img' pq.img 'say "hi".img' 'back\slash.img' $'new\nother.img' other.img
+    'q:rest.img' $'vm:1\tz.img' 'vm=my disk.img')
+DIRECTORIES=(dir 'd:ir')
 LINKS=('dangling.img' 'nowhere')
 
 FORCE='force creation of disk images even if they already exist.'
@@ -55,9 +56,20 @@ row 'bash zsh fish' 'blankvol --si=' line 'blankvol --si='
 row 'bash zsh fish' 'blankvol --siz=' line 'blankvol --siz='
 row 'bash zsh fish' 'blankvol --size=dis' line 'blankvol --size=dis'
 row 'bash zsh fish' 'blankvol --s=dis' line 'blankvol --s=dis'
-row 'bash zsh' 'blankvol -s -s dis' line 'blankvol -s -s disk'
-# fish takes any word after -s for its number, a second -s too: nothing.
-row 'fish' 'blankvol -s -s dis' line 'blankvol -s -s dis'
+# Where the number goes, not even an option: whatever the word, blankvol
+# takes it for the size.
+row 'bash zsh fish' 'blankvol -s --' offers
+row 'bash zsh fish' 'blankvol -s --' line 'blankvol -s --'
+row 'bash zsh fish' 'blankvol --size --' offers
+row 'bash zsh fish' 'blankvol --s --' offers
+row 'bash zsh fish' 'blankvol -fs --' offers
+row 'bash zsh fish' 'blankvol -s -' offers
+row 'bash zsh fish' 'blankvol -s --f' line 'blankvol -s --f'
+# The word after the number is an image path, even when the number was
+# spelt like an option.
+row 'bash zsh fish' 'blankvol -s -s dis' line 'blankvol -s -s disk'
+row 'bash zsh fish' 'blankvol -s --size dis' line 'blankvol -s --size disk'
+row 'bash zsh fish' 'blankvol -s -fs dis' line 'blankvol -s -fs disk'
 # The options without an argument take none after "=".
 row 'zsh fish' 'blankvol --force=' line 'blankvol --force='
 row 'zsh fish' 'blankvol --fo=' line 'blankvol --fo='
@@ -100,6 +112,8 @@ row 'zsh' 'blankvol dang' line 'blankvol dangling.img'
 row 'bash zsh fish' 'blankvol dis' cat 'blankvol disk'
 row 'bash zsh fish' 'blankvol di' cat 'blankvol di'
 row 'bash zsh fish' 'blankvol $HOME/cwd/ot' cat 'blankvol $HOME/cwd/other.img '
+row 'bash' 'blankvol "$HOME/cwd/ot' line 'blankvol "$HOME/cwd/other.img" '
+row 'bash' 'blankvol "$PWD/ot' line 'blankvol "$PWD/other.img" '
 row 'bash zsh fish' 'blankvol ~/cwd/ot' cat 'blankvol ~/cwd/other.img '
 row 'bash zsh fish' 'blankvol $PWD/ot' cat 'blankvol $PWD/other.img '
 row 'bash zsh fish' 'blankvol \$H' cat 'blankvol \$H'
@@ -115,3 +129,23 @@ row 'fish' 'blankvol -f -s 1 new' line 'blankvol -f -s 1 new\nother.img '
 row 'bash zsh fish' 'blankvol vm-2026-12-21T10:' line 'blankvol vm-2026-12-21T10:00.img '
 row 'bash zsh fish' 'blankvol vm=d' line 'blankvol vm=disk.img '
 row 'bash zsh' "blankvol 'vm=d" line "blankvol 'vm=disk.img' "
+row 'bash zsh fish' 'blankvol q:rest.im' line 'blankvol q:rest.img '
+row 'bash zsh fish' 'blankvol vm=zz' line 'blankvol vm=zz'
+row 'bash zsh fish' 'blankvol nonexist:a' line 'blankvol nonexist:a'
+row 'bash zsh fish' 'blankvol m=d' line 'blankvol m=d'
+row 'bash zsh fish' 'blankvol vm=my' line 'blankvol vm=my\ disk.img '
+row 'bash zsh fish' 'blankvol vm=my\ di' line 'blankvol vm=my\ disk.img '
+row 'bash zsh fish' 'blankvol dir/../vm=d' line 'blankvol dir/../vm=disk.img '
+# A directory goes on with its slash, for the name inside it.
+row 'bash zsh fish' 'blankvol d:i' line 'blankvol d:ir/'
+# A name with a tab: whole, or not at all.
+row 'fish' 'blankvol -f -s 1 vm:' line 'blankvol -f -s 1 vm:'
+row 'bash' 'blankvol -f -s 1 vm:' line $'blankvol -f -s 1 vm:1\\\tz.img '
+row 'zsh' 'blankvol -f -s 1 vm:' line "blankvol -f -s 1 vm:1\$'\\t'z.img"
+# ~ and $VAR before a name with ":": zsh and fish complete it, bash leaves
+# the word alone (it would complete the text after the ":" as a name).
+row 'zsh fish' 'blankvol ~/cwd/vm-2026-12-21T10:' line 'blankvol ~/cwd/vm-2026-12-21T10:00.img '
+row 'zsh fish' 'blankvol $HOME/cwd/vm-2026-12-21T10:' line 'blankvol $HOME/cwd/vm-2026-12-21T10:00.img '
+row 'bash' 'blankvol ~/cwd/vm-2026-12-21T10:' line 'blankvol ~/cwd/vm-2026-12-21T10:'
+row 'bash' 'blankvol $HOME/cwd/vm-2026-12-21T10:' line 'blankvol $HOME/cwd/vm-2026-12-21T10:'
+row 'bash zsh fish' 'blankvol $NO_SUCH_VARIABLE/vm=d' line 'blankvol $NO_SUCH_VARIABLE/vm=d'

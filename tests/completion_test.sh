@@ -67,6 +67,11 @@ PS1= PS2= PROMPT_COMMAND=
 unset HISTFILE
 $setup
 source ${completion@Q}
+# The shell's options as they were: completing must leave them so. bash
+# itself clears complete_fullquote when it completes a word with ~, for
+# any command.
+shell_options() { shopt -p | grep -v ' complete_fullquote\$'; set +o; }
+options_before=\$(shell_options)
 # Keep what the completion offered: bash unsets COMPREPLY after reading it.
 eval "\$(declare -f _blankvol | sed '1s/^_blankvol /_blankvol_offering /')"
 _blankvol() { _blankvol_offering "\$@"; offered=("\${COMPREPLY[@]}"); }
@@ -74,6 +79,8 @@ case_number=1
 case_done() {
     printf '%s\n' "\${offered[@]}" >${out@Q}/offered-\$case_number
     printf '%s' "\$READLINE_LINE" >${out@Q}/line-\$case_number
+    [ "\$(shell_options)" = "\$options_before" ] ||
+        diff <(echo "\$options_before") <(shell_options) >${out@Q}/options-changed-\$case_number || true
     offered=() READLINE_LINE= READLINE_POINT=0
     case_number=\$((case_number + 1))
 }
@@ -126,6 +133,8 @@ check_cases() {
     local out=$1 what=$2 i n got want
     for i in "${!typed[@]}"; do
         n=$((i + 1))
+        [ ! -e "$out/options-changed-$n" ] ||
+            problem "($what) '${typed[i]}<Tab>' changes the shell's options: $(cat "$out/options-changed-$n")"
         case ${check[i]} in
         line | cat)
             got=$(cat "$out/line-$n")
@@ -167,6 +176,9 @@ bash)
     # No line may end a shell that stops at the first failing command.
     run_shell "plain bash, set -e" "set -e"
     [ "$failures" -eq 0 ] || fail "$failures bash completion check(s) failed in a plain bash"
+    # Whatever the user's glob options, the same lines, and the options kept.
+    run_shell "plain bash, noglob and every glob option" \
+        "set -e -o noglob; shopt -s nullglob failglob extglob nocaseglob nocasematch dotglob; GLOBIGNORE='*.img'"
     bash_completion=/usr/share/bash-completion/bash_completion
     [ -r "$bash_completion" ] ||
         skip "$bash_completion is missing (Debian package bash-completion); plain bash passed"
