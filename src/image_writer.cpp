@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
-// 64-bit file offsets on 32-bit targets too, however this is compiled:
-// without them stat and fopen fail with EOVERFLOW on a file over 2 GiB.
-#define _FILE_OFFSET_BITS 64
-
 #include "image_writer.hpp"
+#include "platform.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,10 +25,10 @@ bool create_image(const char *path, std::int32_t size_bytes, bool force)
 {
     const std::int32_t sectors = size_bytes / 1024 * 2;
 
-    // Without force, "x" makes the open itself the final existence test, so
-    // a file that appears after the driver looked, or a dangling symbolic
-    // link, is never truncated or written through.
-    FILE *image = fopen(path, force ? "w" : "wx");
+    // Without force the open itself is the final existence test, so a file
+    // that appears after the driver looked, or a dangling symbolic link, is
+    // never truncated or written through.
+    FILE *image = open_new_image(path, force);
     if (image == nullptr) {
         if (!force && errno == EEXIST)
             return false;

@@ -1,24 +1,16 @@
 // SPDX-License-Identifier: MIT
 // blankvol: makes blank, fully written disk images for QEMU.
 
-// 64-bit file offsets on 32-bit targets too, however this is compiled:
-// without them stat and fopen fail with EOVERFLOW on a file over 2 GiB.
-#define _FILE_OFFSET_BITS 64
-
 #include "image_writer.hpp"
+#include "platform.hpp"
 
-#include <fcntl.h>
 #include <getopt.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-static bool open_standard_descriptors();
-static bool image_exists(const char *path);
 static long parse_megabytes(const char *text);
 static void print_usage();
 
@@ -35,8 +27,8 @@ static const struct option LONG_OPTIONS[] = {
 
 int main(int argc, char *argv[])
 {
-    if (!open_standard_descriptors()) {
-        perror("blankvol: /dev/null");
+    if (!start_process(&argc, &argv)) {
+        perror(NULL_DEVICE_ERROR);
         return 1;
     }
     setvbuf(stderr, nullptr, _IONBF, 0);
@@ -89,33 +81,11 @@ int main(int argc, char *argv[])
         // Without force the writer's exclusive open is the last word, so a
         // path that appears after the stat is skipped all the same.
         const bool made =
-            (force != 0 || !image_exists(path)) && create_image(path, size_bytes, force != 0);
+            (force != 0 || !path_exists(path)) && create_image(path, size_bytes, force != 0);
         if (!made)
             fputs("blankvol: The disk image already exists!\n", stderr);
     }
     return 0;
-}
-
-// A caller may start us with standard input, output or error closed. The
-// next open would then hand out that descriptor to an image, and the
-// progress line would be written into the image itself. /dev/null takes
-// each closed one first, so messages to a closed stream go nowhere, as they
-// would have. open gives the lowest free descriptor, which is fd because
-// every lower one is open by then.
-static bool open_standard_descriptors()
-{
-    for (int fd = 0; fd <= 2; fd++) {
-        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF &&
-            open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd)
-            return false;
-    }
-    return true;
-}
-
-static bool image_exists(const char *path)
-{
-    struct stat status;
-    return stat(path, &status) == 0;
 }
 
 // atoi's syntax (leading white space, an optional sign, decimal digits up to
