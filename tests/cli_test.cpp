@@ -206,6 +206,13 @@ const std::vector<process_case> CASES = {
      {"-f", "-s", "1", "l.img"},
      {0, made("1", "l.img", 1), {{"target.img", MIB}}},
      {DANGLING_L}},
+    // Names from scripts no one code page holds: each file gets exactly its
+    // name, and the start line shows it as the UTF-8 it was given in.
+    {"names_in_every_script_made_as_typed",
+     {"-s", "1", "é€中.img", "😀.img", "Жж.img"},
+     {0,
+      made("1", "é€中.img", 1) + made("1", "😀.img", 1) + made("1", "Жж.img", 1),
+      {{"é€中.img", MIB}, {"😀.img", MIB}, {"Жж.img", MIB}}}},
 
 };
 
