@@ -31,18 +31,41 @@ void create_fixtures(const sandbox &box, const std::vector<fixture_entry> &befor
 namespace {
 
 // glibc's parser puts argv[0] whole before its diagnostics; the BSDs' and
-// macOS's put its base name.
+// macOS's put its base name; mingw-w64's, under wine, the program's Windows
+// path (Z:\...\blankvol.exe).
 bool names_invocation(const std::string &err)
 {
     const auto starts_with = [&err](const std::string &prefix) {
         return err.compare(0, prefix.size(), prefix) == 0;
     };
+    if (tool_for_windows()) {
+        const auto end = err.find("blankvol.exe: ");
+        return end != std::string::npos && end < err.find('\n');
+    }
 #ifdef __GLIBC__
     return starts_with(tool_path() + ": ");
 #else
     return starts_with(tool_path() + ": ") ||
            starts_with(std::filesystem::path(tool_path()).filename().string() + ": ");
 #endif
+}
+
+// Why a row cannot apply to the Windows tool under wine, or empty. What the
+// row checks holds there, but wine cannot set it up, or the system words
+// its part otherwise.
+std::string not_under_wine(const process_case &c)
+{
+    if (c.options.dev_null_unopenable && !c.options.closed.empty())
+        return "the Windows tool opens NUL for a closed stream, which no mount namespace hides";
+    if (c.options.closed.size() == 3)
+        return "with every standard descriptor closed, wine's own pipes to its server take them "
+               "and fail (\"Protocol error\") before the tool runs";
+    if (c.options.injected && c.options.injected->calls == "close")
+        return "wine keeps the image's descriptor open after the tool's close, so no error can "
+               "be injected there";
+    if (c.name == "forced_directory_is_an_open_error")
+        return "Windows gives opening a directory as \"Permission denied\"";
+    return "";
 }
 
 } // namespace
@@ -92,6 +115,11 @@ void check_run(const sandbox &box, const std::map<std::string, node> &before,
 
 void run_case(const process_case &c)
 {
+    if (tool_for_windows()) {
+        const std::string why = not_under_wine(c);
+        if (!why.empty())
+            GTEST_SKIP() << why;
+    }
     for (const auto &device : c.devices) {
         if (!is_expected_device(device))
             SKIP_OR_FAIL(device +

@@ -132,6 +132,8 @@ int image_write_calls(const std::string &strace, int megabytes)
 // One write per MiB: a run of 2048 records goes to the kernel in one call.
 TEST(image_counts, one_write_call_per_mib)
 {
+    if (tool_for_windows())
+        GTEST_SKIP() << "wine opens and writes the image through its own calls";
     const std::string strace = find_program("strace");
     if (strace.empty())
         SKIP_OR_FAIL_FOR_TOOL("strace is not installed (Debian package strace)");

@@ -120,6 +120,15 @@ bool under_ci()
     return ci != nullptr && std::string(ci) == "true";
 }
 
+bool tool_for_windows()
+{
+#ifdef BLANKVOL_TOOL_FOR_WINDOWS
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool tools_required()
 {
     const char *required = std::getenv("BLANKVOL_REQUIRE_TOOLS");

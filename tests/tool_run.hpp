@@ -97,6 +97,9 @@ std::string find_program(const std::string &name);
 // (peak memory) are its own.
 bool runs_under_emulator();
 
+// True when the tool under test is a Windows program (run under wine).
+bool tool_for_windows();
+
 // True under CI=true, where a test that cannot run must fail, not skip.
 bool under_ci();
 
