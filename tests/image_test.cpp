@@ -6,10 +6,17 @@
 #include "case_check.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <fstream>
+#include <iostream>
 
 namespace blankvol_test {
 namespace {
@@ -171,40 +178,114 @@ TEST(image_counts, peak_memory_does_not_grow_with_size)
                                   << " for 1 MB, " << large << " for 500 MB";
 }
 
-// The least peak resident KiB of three runs to /dev/null, measured by GNU
-// time, a small process, which forks the tool: a child of this test starts
-// out as big as the test, and wait4 would count that. With a program, that
-// runs instead, with the arguments the floor takes.
-long least_peak_through_time(const std::string &time, const std::string &megabytes,
-                             const std::string &program = "")
+// Resident anonymous memory in KiB, from /proc: the pages a process has
+// written itself (heap, stack, data, relocations), not the file pages of its
+// program and libraries, which differ with the build's flags and the root.
+long anonymous_kib(pid_t pid)
 {
-    sandbox box;
-    const std::string report = (box.path() / "peak").string();
-    long least = 0;
-    for (int run = 0; run < 3; run++) {
-        const run_result result =
-            box.run(program.empty() ? std::vector<std::string>{"-f", "-s", megabytes, "/dev/null"}
-                                    : std::vector<std::string>{"/dev/null", megabytes},
-                    {.wrapper = {time, "-f", "%M", "-o", report}, .program = program});
-        EXPECT_EQ(result.status, 0) << result.err;
-        if (program.empty()) {
-            EXPECT_TRUE(result.err.ends_with("blankvol: Done.\n")) << result.err;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "RssAnon:") {
+            long kib = -1;
+            status >> kib;
+            return kib;
         }
-        long kib = 0;
-        std::ifstream(report) >> kib;
-        least = run == 0 ? kib : std::min(least, kib);
     }
-    EXPECT_GT(least, 0);
-    return least;
+    return -1;
+}
+
+struct mid_image_memory {
+    long early_kib = -1; // after 16 MiB
+    long late_kib = -1;  // after 480 MiB
+};
+
+// Runs a program (its words, the image path among them) that writes a
+// 500 MB image into a pipe in a fresh sandbox, and reads its anonymous
+// memory twice while it waits on the pipe, so that what it holds mid-image
+// is measured, whatever it frees before it exits.
+mid_image_memory anonymous_mid_image(const std::vector<std::string> &words)
+{
+    constexpr std::int64_t EARLY = 16 * MIB;
+    constexpr std::int64_t LATE = 480 * MIB;
+    constexpr std::int64_t WHOLE = 500 * MIB;
+    mid_image_memory memory;
+    sandbox box;
+    const std::filesystem::path pipe = box.path() / "pipe.img";
+    const std::filesystem::path err = box.path() / "err";
+    if (mkfifo(pipe.c_str(), 0600) != 0) {
+        ADD_FAILURE() << "mkfifo " << pipe;
+        return memory;
+    }
+    // A reader that never blocks on its open, so a program that fails
+    // before it opens the pipe cannot hang the test.
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    if (reader < 0 || fcntl(reader, F_SETFL, 0) != 0) {
+        ADD_FAILURE() << "cannot read " << pipe;
+        return memory;
+    }
+    std::vector<std::string> args = words;
+    std::vector<char *> argv;
+    for (auto &w : args)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null_fd = open("/dev/null", O_RDWR);
+        const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (null_fd < 0 || err_fd < 0 || dup2(null_fd, 0) < 0 || dup2(null_fd, 1) < 0 ||
+            dup2(err_fd, 2) < 0 || close(reader) != 0 || chdir(box.path().c_str()) != 0)
+            _exit(127);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    // A pipe of a MiB, where the system allows it, takes a MiB per wake-up.
+#ifdef F_SETPIPE_SZ
+    fcntl(reader, F_SETPIPE_SZ, static_cast<int>(MIB));
+#endif
+    static std::array<char, 1 << 20> chunk;
+    std::int64_t got = 0;
+    int wait_status = 0;
+    bool ended = false;
+    while (!ended) {
+        const ssize_t n = read(reader, chunk.data(), chunk.size());
+        if (n > 0) {
+            const std::int64_t before = got;
+            got += n;
+            // Past each mark the writer soon waits on the full pipe, alive.
+            if (before < EARLY && got >= EARLY)
+                memory.early_kib = anonymous_kib(pid);
+            if (before < LATE && got >= LATE)
+                memory.late_kib = anonymous_kib(pid);
+        } else if (n == 0 || errno != EINTR) {
+            // No writer yet, or none any more: done once the program has ended.
+            if (waitpid(pid, &wait_status, WNOHANG) == pid)
+                ended = true;
+            else
+                usleep(1000);
+        }
+    }
+    close(reader);
+    EXPECT_TRUE(WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0)
+        << words[0] << " ended with wait status " << wait_status;
+    EXPECT_EQ(got, WHOLE) << "bytes " << words[0] << " wrote into the pipe";
+    std::ifstream err_in(err);
+    const std::string err_text{std::istreambuf_iterator<char>(err_in), {}};
+    if (words[0] == tool_path()) {
+        EXPECT_TRUE(err_text.ends_with("blankvol: Done.\n")) << err_text;
+    }
+    return memory;
 }
 
 // The zero data is never written in user space, so its pages stay the
-// kernel's zero page: a 500 MB image costs no more memory than an empty
-// one, nor more than the bare write(2) loop of the benchmark, built by the
-// same compiler against the same libraries. Most of either figure is the
-// C library's pages as this root's kernel maps them, which differ from one
-// root to another, so no figure of the tool's is fixed alone. Under an
-// emulator or a sanitizer the figures are theirs.
+// kernel's zero page: mid-image, the tool holds no more anonymous memory
+// after 480 MiB than after 16, nor more than the bare write(2) loop of the
+// benchmark. Only anonymous memory is compared: it is what each program
+// itself makes, the same whatever flags it was built with, where the file
+// pages of the program and the C library differ from one build and root to
+// another by more than a bound would allow. A 1 MiB buffer written once
+// adds 1024 KiB to it. Under an emulator or a sanitizer the figures are
+// theirs.
 TEST(image_counts, image_data_costs_no_memory)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -214,16 +295,19 @@ TEST(image_counts, image_data_costs_no_memory)
         GTEST_SKIP() << "the emulator's own memory is counted";
     if (!is_expected_device("/dev/null"))
         SKIP_OR_FAIL("/dev/null is not the character device it should be");
-    const std::string time = find_program("time");
-    if (time.empty())
-        SKIP_OR_FAIL_FOR_TOOL("GNU time is not installed (Debian package time)");
-    const long empty = least_peak_through_time(time, "0");
-    const long large = least_peak_through_time(time, "500");
-    EXPECT_LE(large, empty + 256) << "least peak resident KiB of three runs: " << empty
-                                  << " for an empty image, " << large << " for 500 MB";
-    const long floor = least_peak_through_time(time, "500", BLANKVOL_ZERO_FLOOR);
-    EXPECT_LE(large, floor + 256) << "least peak resident KiB of three runs for 500 MB: " << large
-                                  << ", and " << floor << " for the bare write loop";
+    const mid_image_memory tool = anonymous_mid_image({tool_path(), "-f", "-s", "500", "pipe.img"});
+    const mid_image_memory floor = anonymous_mid_image({BLANKVOL_ZERO_FLOOR, "pipe.img", "500"});
+    std::cout << "resident anonymous KiB after 16 and 480 MiB of a 500 MB image: blankvol "
+              << tool.early_kib << " and " << tool.late_kib << ", the bare write loop "
+              << floor.early_kib << " and " << floor.late_kib << "\n";
+    ASSERT_GE(tool.early_kib, 0) << "no figure from /proc";
+    ASSERT_GE(floor.early_kib, 0) << "no figure from /proc";
+    EXPECT_LE(tool.late_kib, tool.early_kib + 256)
+        << "resident anonymous KiB of blankvol after 16 MiB: " << tool.early_kib
+        << ", after 480 MiB: " << tool.late_kib;
+    EXPECT_LE(tool.early_kib, floor.early_kib + 256)
+        << "resident anonymous KiB after 16 MiB: blankvol " << tool.early_kib
+        << ", the bare write loop " << floor.early_kib;
 }
 
 } // namespace
