@@ -58,7 +58,9 @@ int main(int argc, char *argv[])
             if (megabytes > MAX_SIZE_MB) {
                 fputs("blankvol: Images larger than 2000 MB are not currently supported.\n",
                       stderr);
-                return -1; // seen by callers as 255
+                // 255, not -1: the same status on every system, and one
+                // that a Windows batch file's "if errorlevel 1" sees.
+                return 255;
             }
             strncpy(size_text, optarg, SIZE_TEXT_CHARS);
             // Any negative size makes an empty image, so scale it as zero.

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cwchar>
 
 // The C runtime's own entry to the UTF-16 command line, which wmain gets.
 // Its last argument, a _startupinfo, holds one int: the new-handler mode.
@@ -30,6 +31,39 @@ static char *utf8_argv[COMMAND_LINE_UNITS + 1];
 // One path at a time, in UTF-16.
 static wchar_t wide_path[COMMAND_LINE_UNITS];
 
+// Writes one argument as UTF-8 at out and returns the byte after its
+// terminator. A lone surrogate, which another program can pass though no
+// one can type it, becomes its own three bytes (as in WTF-8) rather than
+// U+FFFD: that is no UTF-8, so to_wide refuses the path ("Invalid
+// argument"), and no other file's name is ever made from it.
+static char *argument_as_utf8(const wchar_t *in, char *out)
+{
+    for (; *in != 0; in++) {
+        unsigned long code = *in;
+        if (code >= 0xD800 && code <= 0xDBFF && in[1] >= 0xDC00 && in[1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (in[1] - 0xDC00);
+            in++;
+        }
+        if (code < 0x80) {
+            *out++ = static_cast<char>(code);
+        } else if (code < 0x800) {
+            *out++ = static_cast<char>(0xC0 | code >> 6);
+            *out++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | code >> 12);
+            *out++ = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            *out++ = static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | code >> 18);
+            *out++ = static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            *out++ = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            *out++ = static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    *out++ = 0;
+    return out;
+}
+
 static bool command_line_as_utf8(int *argc, char ***argv)
 {
     int count = 0;
@@ -39,14 +73,12 @@ static bool command_line_as_utf8(int *argc, char ***argv)
     if (__wgetmainargs(&count, &wide_argv, &wide_env, 0, &new_mode) != 0 || count < 0 ||
         count > COMMAND_LINE_UNITS)
         return false;
-    int used = 0;
+    char *next = utf8_arguments;
     for (int i = 0; i < count; i++) {
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide_argv[i], -1, utf8_arguments + used,
-                                              sizeof utf8_arguments - used, nullptr, nullptr);
-        if (bytes == 0)
+        if (3 * wcslen(wide_argv[i]) + 1 > sizeof utf8_arguments - (next - utf8_arguments))
             return false;
-        utf8_argv[i] = utf8_arguments + used;
-        used += bytes;
+        utf8_argv[i] = next;
+        next = argument_as_utf8(wide_argv[i], next);
     }
     utf8_argv[count] = nullptr;
     *argc = count;

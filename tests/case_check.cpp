@@ -57,12 +57,10 @@ std::string not_under_wine(const process_case &c)
 {
     if (c.options.dev_null_unopenable && !c.options.closed.empty())
         return "the Windows tool opens NUL for a closed stream, which no mount namespace hides";
-    if (c.options.closed.size() == 3)
-        return "with every standard descriptor closed, wine's own pipes to its server take them "
-               "and fail (\"Protocol error\") before the tool runs";
     if (c.options.injected && c.options.injected->calls == "close")
-        return "wine keeps the image's descriptor open after the tool's close, so no error can "
-               "be injected there";
+        return "wine's server holds the image's descriptor: the tool's process gets a copy for "
+               "each call and closes it at once, and its own close is a request to the server, "
+               "which strace on the tool cannot fail";
     if (c.name == "forced_directory_is_an_open_error")
         return "Windows gives opening a directory as \"Permission denied\"";
     return "";

@@ -226,5 +226,63 @@ TEST_P(command_line, behaves_as_expected)
 INSTANTIATE_TEST_SUITE_P(cases, command_line, ::testing::ValuesIn(CASES),
                          [](const auto &info) { return info.param.name; });
 
+#ifdef BLANKVOL_TOOL_FOR_WINDOWS
+const std::string INVALID_ARGUMENT = "blankvol: Invalid argument\n";
+const run_options FROM_WINDOWS{.windows_parent = true};
+
+// What only a Windows parent can hand the tool: UTF-16 that no one can
+// type, such as a lone surrogate (\uD800 here is that one unit). No other
+// file's name may be made from it: it is refused as the system refuses
+// "a*b.img", and the run stops there.
+const std::vector<process_case> WINDOWS_CASES = {
+    {"lone_surrogate_is_an_invalid_argument",
+     {"-s", "1", "a\\uD800b.img"},
+     {1, INVALID_ARGUMENT},
+     {},
+     FROM_WINDOWS},
+    {"lone_surrogate_ends_the_run_after_earlier_images",
+     {"-s", "1", "a.img", "x\\uDC00.img", "c.img"},
+     {1, made("1", "a.img", 1) + INVALID_ARGUMENT, {{"a.img", MIB}}},
+     {},
+     FROM_WINDOWS},
+    // The file a replacement character would have named is not touched.
+    {"forced_lone_surrogate_leaves_the_replacement_named_file",
+     {"-f", "-s", "1", "a\\uD800b.img"},
+     {1, INVALID_ARGUMENT},
+     {{"a\xEF\xBF\xBD" "b.img", node::file, "precious contents\n"}},
+     FROM_WINDOWS},
+    {"surrogate_pair_from_a_windows_parent_is_made",
+     {"-s", "1", "\\uD83D\\uDE00.img"},
+     {0, made("1", "😀.img", 1), {{"😀.img", MIB}}},
+     {},
+     FROM_WINDOWS},
+    // A Windows parent sees the exit code whole: 255, not -1.
+    {"limit_refused_255_to_a_windows_parent",
+     {"-s", "2001", "a.img"},
+     {255, TOO_LARGE},
+     {},
+     FROM_WINDOWS},
+};
+
+INSTANTIATE_TEST_SUITE_P(windows_cases, command_line, ::testing::ValuesIn(WINDOWS_CASES),
+                         [](const auto &info) { return info.param.name; });
+
+// A batch file checks a status with "if errorlevel 1", true for 1 and
+// above: a refused size must be one of those. cmd runs the line as wine
+// hands it over, so the tool's path is unquoted and may hold no blank.
+TEST(windows_batch, refused_size_is_an_errorlevel)
+{
+    const std::string tool = windows_path(tool_path());
+    if (tool.find(' ') != std::string::npos)
+        GTEST_SKIP() << tool << " holds a blank, which cmd /c would split";
+    sandbox box;
+    const auto before = box.snapshot();
+    const run_result result =
+        box.run({"/c", tool + " -s 2001 a.img & if errorlevel 1 (exit 3) else (exit 4)"},
+                {.program = "cmd"});
+    check_run(box, before, result, {3, TOO_LARGE});
+}
+#endif
+
 } // namespace
 } // namespace blankvol_test

@@ -233,5 +233,37 @@ TEST_P(fault, fails_the_image_and_ends_the_run)
 INSTANTIATE_TEST_SUITE_P(faults, fault, ::testing::ValuesIn(FAULTS),
                          [](const auto &info) { return info.param.name; });
 
+#ifdef BLANKVOL_TOOL_FOR_WINDOWS
+run_options invalid_handles(std::vector<int> descriptors)
+{
+    run_options options;
+    options.invalid = std::move(descriptors);
+    return options;
+}
+
+// A Windows parent may also hand over INVALID_HANDLE_VALUE, which the C
+// runtime treats as no stream at all; and Windows words the open of a
+// directory its own way.
+const std::vector<process_case> WINDOWS_FAULTS = {
+    {"invalid_standard_handles",
+     {"-s", "1", "a.img", "b.img"},
+     {0, "", {{"a.img", MIB}, {"b.img", MIB}}},
+     {},
+     invalid_handles({0, 1, 2})},
+    {"invalid_error_handle_keeps_existing_beside_new",
+     {"-s", "1", "a.img", "b.img"},
+     {0, "", {{"b.img", MIB}}},
+     {EXISTING_A},
+     invalid_handles({2})},
+    {"forced_directory_is_an_open_error_on_windows",
+     {"-s", "1", "a.img", "-f", "d", "c.img"},
+     {1, made("1", "a.img", 1) + "blankvol: Permission denied\n", {{"a.img", MIB}}},
+     {DIRECTORY_D}},
+};
+
+INSTANTIATE_TEST_SUITE_P(windows_faults, fault, ::testing::ValuesIn(WINDOWS_FAULTS),
+                         [](const auto &info) { return info.param.name; });
+#endif
+
 } // namespace
 } // namespace blankvol_test

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <map>
 #include <fstream>
 #include <iostream>
 
@@ -103,50 +105,63 @@ TEST(image_limit, largest_size_is_written_in_full)
 
 // Calls that write to the image's descriptor, counted with strace: every
 // one of the write family, since C libraries differ in which they use
-// (glibc's stdio calls write, musl's writev).
-int image_write_calls(const std::string &strace, int megabytes)
+// (glibc's stdio calls write, musl's writev). The image's descriptor is the
+// one that takes the image's bytes: under wine it comes from wine's server,
+// with no open of a.img by the tool's process to find it by. Each process
+// gets a trace file of its own (-ff), so no call is split across lines.
+struct descriptor_writes {
+    int calls = 0;
+    std::int64_t bytes = 0;
+};
+
+descriptor_writes image_write_calls(const std::string &strace, int megabytes)
 {
     sandbox box;
-    const std::string trace = (box.path() / "trace").string();
+    const std::filesystem::path traces = box.path() / "traces";
+    std::filesystem::create_directory(traces);
     // LeakSanitizer cannot run under a tracer; the count is the same without it.
-    const run_result result =
-        box.run({"-s", std::to_string(megabytes), "a.img"},
-                {.wrapper = {strace, "-qq", "-o", trace, "-e",
-                             "trace=openat,open,write,writev,pwrite64,pwritev,pwritev2"},
-                 .environment = {"ASAN_OPTIONS=detect_leaks=0"}});
+    const run_result result = box.run(
+        {"-s", std::to_string(megabytes), "a.img"},
+        {.wrapper = {strace, "-f", "-ff", "-qq", "-o", (traces / "trace").string(), "-e",
+                     "trace=write,writev,pwrite64,pwritev,pwritev2"},
+         .environment = {"ASAN_OPTIONS=detect_leaks=0"}});
     EXPECT_EQ(result.status, 0) << result.err;
-    std::ifstream in(trace);
-    std::string line;
-    std::string image_fd;
-    int writes = 0;
-    while (std::getline(in, line)) {
-        if (line.find("\"a.img\"") != std::string::npos && line.rfind("open", 0) == 0) {
-            image_fd = line.substr(line.rfind("= ") + 2);
-            continue;
+    EXPECT_EQ(check_zero_file(box.path() / "a.img", megabytes * MIB), "");
+    descriptor_writes most;
+    for (const auto &trace : std::filesystem::directory_iterator(traces)) {
+        std::map<std::string, descriptor_writes> by_descriptor;
+        std::ifstream in(trace.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto open_paren = line.find('(');
+            const auto comma = line.find(',');
+            const auto equals = line.rfind(") = ");
+            if (open_paren == std::string::npos || comma == std::string::npos ||
+                equals == std::string::npos || equals + 4 >= line.size() ||
+                std::isdigit(static_cast<unsigned char>(line[equals + 4])) == 0)
+                continue;
+            descriptor_writes &w = by_descriptor[line.substr(open_paren + 1, comma - open_paren - 1)];
+            w.calls++;
+            w.bytes += std::stoll(line.substr(equals + 4));
         }
-        const auto call_end = line.find('(');
-        const std::string call = line.substr(0, call_end);
-        const bool write_family = call == "write" || call == "writev" || call == "pwrite64" ||
-                                  call == "pwritev" || call == "pwritev2";
-        if (!image_fd.empty() && write_family &&
-            line.compare(call_end + 1, image_fd.size() + 1, image_fd + ",") == 0)
-            writes++;
+        for (const auto &[fd, w] : by_descriptor) {
+            if (w.bytes > most.bytes)
+                most = w;
+        }
     }
-    EXPECT_NE(image_fd, "") << "no open of a.img in the trace";
-    return writes;
+    return most;
 }
 
 // One write per MiB: a run of 2048 records goes to the kernel in one call.
 TEST(image_counts, one_write_call_per_mib)
 {
-    if (tool_for_windows())
-        GTEST_SKIP() << "wine opens and writes the image through its own calls";
     const std::string strace = find_program("strace");
     if (strace.empty())
         SKIP_OR_FAIL_FOR_TOOL("strace is not installed (Debian package strace)");
-    const int writes = image_write_calls(strace, 100);
-    EXPECT_GE(writes, 100);
-    EXPECT_LE(writes, 102) << "write-family calls on the image for a 100 MB image";
+    const descriptor_writes writes = image_write_calls(strace, 100);
+    EXPECT_EQ(writes.bytes, 100 * MIB) << "bytes on the descriptor that took the most";
+    EXPECT_GE(writes.calls, 100);
+    EXPECT_LE(writes.calls, 102) << "write-family calls on the image for a 100 MB image";
 }
 
 // Peak memory, as the least of three runs, since one run's varies by a few

@@ -12,6 +12,7 @@
 #include <sys/sysmacros.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -127,6 +128,13 @@ bool tool_for_windows()
 #else
     return false;
 #endif
+}
+
+std::string windows_path(const std::string &path)
+{
+    std::string windows = "Z:" + path;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
 }
 
 bool tools_required()
@@ -247,9 +255,24 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
     const std::vector<std::string> target_runner = emulator();
     words.insert(words.end(), target_runner.begin(), target_runner.end());
     const std::string &target = options.program.empty() ? tool_path() : options.program;
-    if (!target_runner.empty())
-        words.insert(words.end(), {"-0", target});
-    words.push_back(target);
+    // A Windows parent closes no descriptor of wine's: it starts the tool
+    // with no handle where a row closes a stream.
+    const bool launched = tool_for_windows() && (options.windows_parent ||
+                                                 !options.closed.empty() || !options.invalid.empty());
+    if (launched) {
+        words.emplace_back(BLANKVOL_LAUNCHER);
+        for (int fd = 0; fd <= 2; fd++) {
+            const auto in = [fd](const std::vector<int> &fds) {
+                return std::find(fds.begin(), fds.end(), fd) != fds.end();
+            };
+            words.emplace_back(in(options.closed) ? "null" : in(options.invalid) ? "invalid" : "inherit");
+        }
+        words.push_back(windows_path(target));
+    } else {
+        if (!target_runner.empty())
+            words.insert(words.end(), {"-0", target});
+        words.push_back(target);
+    }
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
     for (auto &w : words)
@@ -282,8 +305,10 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
         }
         if (options.dev_null_unopenable && !hide_dev_null())
             _exit(NO_MOUNT_NAMESPACE);
-        for (const int fd : options.closed)
-            close(fd);
+        if (!launched) {
+            for (const int fd : options.closed)
+                close(fd);
+        }
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }

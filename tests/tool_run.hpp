@@ -43,6 +43,13 @@ struct run_options {
     std::vector<std::string> environment = {};   // NAME=VALUE added for this run
     std::optional<injected_error> injected = {}; // needs strace (find_program)
     std::string program = {}; // run in place of the tool under test (its full path)
+    // The Windows tool only: started by a Windows parent (windows_launch),
+    // as it is for every row with a closed stream, so that its arguments may
+    // hold \uXXXX for one raw UTF-16 unit; and the standard descriptors that
+    // parent hands over as INVALID_HANDLE_VALUE (closed ones it hands over
+    // as no handle at all).
+    bool windows_parent = false;
+    std::vector<int> invalid = {};
 };
 
 // The status the child reports when it cannot set up a mount namespace
@@ -99,6 +106,9 @@ bool runs_under_emulator();
 
 // True when the tool under test is a Windows program (run under wine).
 bool tool_for_windows();
+
+// The Windows path wine gives a path of this machine (its Z: drive).
+std::string windows_path(const std::string &path);
 
 // True under CI=true, where a test that cannot run must fail, not skip.
 bool under_ci();

@@ -17,9 +17,10 @@ ExternalProject_Add(blankvol_host_tests
         -DBLANKVOL_TEST_BINARY:FILEPATH=$<TARGET_FILE:blankvol>
         -DBLANKVOL_TEST_EMULATOR:STRING=${PROJECT_SOURCE_DIR}/toolchains/wine-run;${PROJECT_BINARY_DIR}/wine-prefix
         -DBLANKVOL_TEST_TARGET_SYSTEM:STRING=Windows
+        -DBLANKVOL_TEST_LAUNCHER:FILEPATH=$<TARGET_FILE:windows_launch>
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    DEPENDS blankvol)
+    DEPENDS blankvol windows_launch)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/host-tests.cmake
      "if(EXISTS \"${host_tests}/tests/CTestTestfile.cmake\")\n"
      "    include(\"${host_tests}/tests/CTestTestfile.cmake\")\n"
