@@ -15,7 +15,8 @@ require_commands llvm llvm-objdump llvm-readobj
 require_commands python3 python3
 
 type=$(file -b "$exe")
-[[ $type == "PE32+ executable (console) $arch, for MS Windows"* ]] ||
+# file(1) says "(stripped to external PDB)" of an exe with no symbols.
+[[ $type =~ ^PE32\+\ executable\ \(console\)\ $arch(\ \(stripped\ to\ external\ PDB\))?,\ for\ MS\ Windows ]] ||
     problem "$exe is no $arch Windows console program: $type"
 
 imports=$(llvm-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')
