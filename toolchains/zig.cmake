@@ -14,17 +14,24 @@ if(NOT EXISTS "${blankvol_zig}")
 endif()
 
 set(blankvol_zig_bin "${blankvol_zig_dir}/bin/${BLANKVOL_ZIG_TARGET}")
+# Builds of one checkout share the wrappers (a preset and the downloads'
+# build of the same target, configured side by side): each is written
+# under a name of this build's and renamed into place, so no build ever
+# runs one half written.
+string(MD5 blankvol_zig_writer "${CMAKE_BINARY_DIR}")
 foreach(tool cc c++ ar ranlib)
     set(target_option "")
     if(tool MATCHES "^c")
         set(target_option " -target ${BLANKVOL_ZIG_TARGET}")
     endif()
-    file(WRITE "${blankvol_zig_bin}/${tool}"
+    set(wrapper "${blankvol_zig_bin}/${tool}")
+    file(WRITE "${wrapper}.${blankvol_zig_writer}"
          "#!/bin/sh\n"
          "export ZIG_GLOBAL_CACHE_DIR='${blankvol_zig_dir}/cache' ZIG_LOCAL_CACHE_DIR='${blankvol_zig_dir}/cache'\n"
          "exec '${blankvol_zig}' ${tool}${target_option} \"$@\"\n")
-    file(CHMOD "${blankvol_zig_bin}/${tool}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    file(CHMOD "${wrapper}.${blankvol_zig_writer}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
          GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    file(RENAME "${wrapper}.${blankvol_zig_writer}" "${wrapper}")
 endforeach()
 set(CMAKE_C_COMPILER "${blankvol_zig_bin}/cc")
 set(CMAKE_CXX_COMPILER "${blankvol_zig_bin}/c++")
