@@ -206,7 +206,7 @@ TEST(random_command_lines, keep_the_invariants)
             error_closed++;
         }
         const run_result result = box.run(c.args, options);
-        SCOPED_TRACE("standard error: " + result.err);
+        SCOPED_TRACE("status " + std::to_string(result.status) + ", standard error: " + result.err);
         check_invariants(c, box, before, result);
         statuses[result.status]++;
         for (std::size_t at = 0; (at = result.err.find("Done.", at)) != std::string::npos; at++)
