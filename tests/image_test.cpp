@@ -181,9 +181,10 @@ long least_peak_kib(const sandbox &box, const std::string &megabytes)
 // The buffers are static, so peak memory does not grow with the image.
 TEST(image_counts, peak_memory_does_not_grow_with_size)
 {
-    if (tool_for_windows())
-        GTEST_SKIP() << "wine's own memory is counted, and it varies from run to run by more than "
-                        "the bound";
+    // qemu-user's peak or wine's, which moves by more than the bound from one run to the next.
+    if (runs_under_emulator())
+        GTEST_SKIP() << "the emulator's own memory is counted, and it varies from run to run by more "
+                        "than the bound";
     if (!is_expected_device("/dev/null"))
         SKIP_OR_FAIL("/dev/null is not the character device it should be");
     sandbox box;
