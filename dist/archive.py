@@ -110,8 +110,8 @@ def main(argv):
     epoch = source_date_epoch(source)
     out.mkdir(parents=True, exist_ok=True)
     made = []
-    for spec in argv[4:]:
-        target, paths = spec.split("=", 1)
+    for request in argv[4:]:
+        target, paths = request.split("=", 1)
         binary, *extras = paths.split(",")
         top = f"blankvol-{version}-{target}"
         files = members(target, binary, extras, source)

@@ -63,9 +63,9 @@ void append_quoted(std::wstring &line, const std::wstring &word)
     line.push_back(L'"');
 }
 
-bool handle_for(const wchar_t *spec, DWORD which, HANDLE *handle)
+bool handle_for(const wchar_t *choice, DWORD which, HANDLE *handle)
 {
-    const std::wstring s = spec;
+    const std::wstring s = choice;
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     if (s == L"inherit") {
         return DuplicateHandle(GetCurrentProcess(), GetStdHandle(which), GetCurrentProcess(),
