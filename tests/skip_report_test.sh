@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 # A CTest log holding one test of each kind that skipped, and one that passed.
 skipping_log() {
     cat <<'LOG'
-1/3 Test: image.image_counts.one_write_call_per_mib
+9/145 Test: image.image_counts.one_write_call_per_mib
 Test command: /build/tests/blankvol_image_tests "--gtest_filter=image_counts.one_write_call_per_mib"
 Output:
 ----------------------------------------------------------
@@ -25,12 +25,12 @@ Output:
 strace is not installed (Debian package strace)
 [  SKIPPED ] image_counts.one_write_call_per_mib (0 ms)
 <end of output>
-2/3 Test: completion.zsh
+10/145 Test: completion.zsh
 Output:
 ----------------------------------------------------------
 skipped: zsh is not installed (Debian package zsh)
 <end of output>
-3/3 Test: cli.cases/command_line.behaves_as_expected/help
+145/145 Test: cli.cases/command_line.behaves_as_expected/help
 Output:
 ----------------------------------------------------------
 [       OK ] cases/command_line.behaves_as_expected/help (1 ms)

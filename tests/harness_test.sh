@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The harness that decides pass, fail and skip is itself checked: the shell
+# tests' library (a failed check fails, a skip skips, CI and the package's
+# build fail where a tool is missing), the check that every part tests/README
+# names is registered, and CTest's wiring (status 77 is a skip, and the
+# skip list names each skipped test, the tenth and later included) in a
+# project of its own that includes the real wiring.
+# Usage: harness_test.sh CMAKE CTEST SOURCE_DIR
+set -euo pipefail
+# Not the library under test: its own failure counting judges this test.
+wrong=0
+problem() {
+    echo "FAIL: $*" >&2
+    wrong=$((wrong + 1))
+}
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cmake=$1
+ctest=$2
+source_dir=$3
+lib=$source_dir/tests/test_lib.sh
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# outcome NAME WANT_STATUS WANT_OUTPUT [VAR=VALUE...] -- SCRIPT: runs SCRIPT
+# in bash after sourcing the library, with CI and BLANKVOL_REQUIRE_TOOLS
+# unset unless given, and compares its status and its whole output.
+outcome() {
+    local name=$1 want_status=$2 want_output=$3 got status=0
+    shift 3
+    local settings=()
+    while [ "$1" != -- ]; do
+        settings+=("$1")
+        shift
+    done
+    got=$(env -u CI -u BLANKVOL_REQUIRE_TOOLS "${settings[@]}" \
+        bash -c "source '$lib'; $2" 2>&1) || status=$?
+    [ "$status" = "$want_status" ] || problem "$name: status $status, not $want_status"
+    [ "$got" = "$want_output" ] || problem "$name: output"$'\n'"$got"$'\n'"not"$'\n'"$want_output"
+}
+
+outcome "two problems" 0 $'FAIL: a\nFAIL: b\n2' -- 'problem a; problem b; echo "$failures"'
+outcome "fail" 1 "FAIL: broken" -- 'fail broken; echo went on'
+outcome "skip" 77 "skipped: no tool" -- 'skip "no tool"; echo went on'
+outcome "skip under CI" 1 "FAIL: no tool; CI must install it" CI=true -- 'skip "no tool"'
+outcome "skip outside CI" 77 "skipped: no tool" CI=false -- 'skip "no tool"'
+outcome "a missing command" 77 "skipped: no-such-command-here is not installed (Debian package pkg)" \
+    -- 'require_commands pkg sh no-such-command-here; echo went on'
+outcome "a missing command the package declares" 1 \
+    "FAIL: no-such-command-here is not installed (Debian package pkg), which the package declares" \
+    BLANKVOL_REQUIRE_TOOLS=1 -- 'require_commands pkg no-such-command-here'
+outcome "commands present" 0 "went on" BLANKVOL_REQUIRE_TOOLS=1 -- 'require_commands pkg sh env; echo went on'
+outcome "an optional command" 77 "skipped: no-such-command-here is not installed (Debian package pkg)" \
+    BLANKVOL_REQUIRE_TOOLS=1 -- 'optional_commands pkg no-such-command-here'
+
+# Where /dev/null is a plain file (a bare chroot), every test would write
+# one under /dev: the library skips. A private mount namespace shows it one.
+if command -v unshare >/dev/null && unshare --mount --map-root-user true 2>/dev/null; then
+    : >"$work/not-a-device"
+    got=$(env -u CI unshare --mount --map-root-user bash -c \
+        "mount --bind '$work/not-a-device' /dev/null && source '$lib'; echo went on" 2>&1) &&
+        status=0 || status=$?
+    [ "$status" = 77 ] && [ "$got" = "skipped: /dev/null is not a character device" ] ||
+        problem "/dev/null a plain file: status $status, output: $got"
+else
+    echo "not checked: a plain /dev/null (no user namespace here)"
+fi
+
+# The registration check, on a tests/README of its own, with a ctest that
+# lists a fixed set of tests.
+mkdir -p "$work/checkout/tests" "$work/bin"
+cat >"$work/bin/ctest" <<'CTEST'
+#!/usr/bin/env bash
+# ctest --preset P -N [-R REGEX]...: counts the names in $REGISTERED that
+# match every REGEX.
+names=$(cat "$REGISTERED")
+while [ $# -gt 0 ]; do
+    [ "$1" = -R ] && { names=$(grep -E -- "$2" <<<"$names" || true); shift; }
+    shift
+done
+echo "Total Tests: $(grep -c . <<<"$names" || true)"
+CTEST
+chmod +x "$work/bin/ctest"
+printf '%s\n' cli.cases/a cli.cases/b image.counts.one fault.x >"$work/registered"
+# registration NAME WANT_STATUS WANT_LINE README_TEXT
+registration() {
+    local got status=0
+    printf '%s\n' "$4" >"$work/checkout/tests/README.md"
+    got=$(cd "$work/checkout" && PATH=$work/bin:$PATH REGISTERED=$work/registered \
+        "$source_dir/tests/parts_registered.sh" release 2>&1) || status=$?
+    [ "$status" = "$2" ] || problem "registration, $1: status $status, not $2: $got"
+    grep -qxF -- "$3" <<<"$got" || problem "registration, $1: no line '$3' in: $got"
+}
+good_readme='## The command line (`cli.`)
+`cli.cases/a` and `image.counts.one` are tests.
+ctest --preset release -R '"'"'^cli\.'"'"'
+## Images (`image.`)
+ctest --preset release -R '"'"'^image\.'"'"
+registration "all registered" 0 \
+    "registered in release: 2 parts (cli image), 2 named tests, 2 ctest lines" "$good_readme"
+registration "a part with no test" 1 "FAIL: part qemu. has no test registered" "$good_readme
+## qemu (\`qemu.\`)
+ctest --preset release -R '^fault\\.'"
+registration "a named test not registered" 1 "FAIL: cli.cases/gone is not registered" \
+    "$good_readme
+\`cli.cases/gone\` went."
+registration "a ctest line that selects nothing" 1 \
+    "FAIL: ctest --preset release -R '^image\\.nothing' selects no test" "$good_readme
+ctest --preset release -R '^image\\.nothing'"
+
+# The wiring, through CTest itself: eleven tests, the tenth skipping in the
+# shell tests' way and the eleventh in GoogleTest's, so the list must name
+# tests numbered past 9.
+project=$work/wiring
+mkdir -p "$project"
+printf '%s\n' '#!/bin/sh' "echo 'skipped: no probe tool here'" 'exit 77' >"$project/skips.sh"
+chmod +x "$project/skips.sh"
+cat >"$project/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(wiring NONE)
+enable_testing()
+include($source_dir/tests/ctest_wiring.cmake)
+foreach(n RANGE 1 9)
+    shell_test(probe.passes_\${n} 60 true)
+endforeach()
+shell_test(probe.skips 60 $project/skips.sh)
+add_test(NAME probe.gtest_skips COMMAND sh -c "echo 'probe.cpp:1: Skipped'; echo 'no probe device'; echo '[  SKIPPED ] probe'")
+set_tests_properties(probe.gtest_skips PROPERTIES SKIP_REGULAR_EXPRESSION "\\\\[  SKIPPED \\\\]")
+CMAKE
+"$cmake" -S "$project" -B "$project/build" >"$work/configure.log" 2>&1 ||
+    fail "the wiring project does not configure: $(cat "$work/configure.log")"
+status=0
+got=$(cd "$project/build" && "$ctest" 2>&1) || status=$?
+[ "$status" = 0 ] || problem "the wiring: ctest's status is $status (a skip failed the run?)"
+grep -qE '^ *10/11 Test +#10: probe\.skips .*\*\*\*Skipped' <<<"$got" ||
+    problem "the wiring: status 77 is not reported as a skip"
+report=$(sed -n '/^Skipped, and why:$/,$p' <<<"$got")
+want="Skipped, and why:
+  probe.skips: no probe tool here
+  probe.gtest_skips: no probe device"
+[ "$report" = "$want" ] || problem "the wiring's skip list is"$'\n'"$report"$'\n'"not"$'\n'"$want"$'\n'"in:"$'\n'"$got"
+
+[ "$wrong" = 0 ] || exit 1
+echo "harness: the library's checks, skips and required tools; registration; CTest's skip wiring and list"
