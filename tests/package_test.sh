@@ -162,6 +162,9 @@ if ! cmake -S "$first" -B "$suite" -DCMAKE_BUILD_TYPE=Release -DBLANKVOL_PACKAGE
     tail -n 60 "$suite.log" >&2
     problem "the test suite fails on the packaged tool"
 fi
+# Configured for another prefix, the suite would judge the tree instead.
+(cd "$suite" && ctest -N -R '^packaging\.suite_judges_the_installed_files$') |
+    grep -qx 'Total Tests: 1' || problem "the suite against the packaged tool does not check what it judges"
 grep -E 'tests passed|tests failed' "$suite.log" || true
 
 echo "== lintian"

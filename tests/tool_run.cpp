@@ -90,6 +90,10 @@ bool hide_dev_null()
 
 } // namespace
 
+// Kept whole in the binary, so that a suite meant to judge an installed
+// tool can be shown to run that one.
+[[gnu::used]] const char TOOL_UNDER_TEST[] = "blankvol under test: " BLANKVOL_PATH;
+
 const std::string &tool_path()
 {
     static const std::string path = BLANKVOL_PATH;
