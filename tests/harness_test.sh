@@ -146,3 +146,7 @@ want="Skipped, and why:
 
 [ "$wrong" = 0 ] || exit 1
 echo "harness: the library's checks, skips and required tools; registration; CTest's skip wiring and list"
+# The package's build and its installed-package test require every tool
+# the package declares; they look for this line to show that the setting
+# reached the tests.
+[ "${BLANKVOL_REQUIRE_TOOLS:-}" != 1 ] || echo "every declared tool is required here (BLANKVOL_REQUIRE_TOOLS=1)"

@@ -13,6 +13,7 @@
 #            dpkg-buildpackage does by default
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
+source "$(dirname "$0")/package_checks.sh"
 
 source_dir=$(realpath "$1")
 shift
@@ -25,6 +26,8 @@ for option in "$@"; do
     *) fail "unknown option $option" ;;
     esac
 done
+# CI judges the suite inside the package's build, as Debian's build daemons run it.
+[ "${CI:-}" != true ] || [ -n "$check" ] || fail "under CI the package's build must run the suite: --check"
 require_commands dpkg-dev dpkg-buildpackage
 require_commands debhelper dh
 require_commands lintian lintian
@@ -64,13 +67,6 @@ build() {
     fi
 }
 
-# configures_no_test LOG: a nocheck build neither looks for GoogleTest nor
-# builds or runs a test.
-configures_no_test() {
-    ! grep -qE 'GTest|gtest|blankvol_[a-z]+_tests|Test project' "$1" ||
-        problem "a nocheck build configured tests ($1)"
-}
-
 first=$work/one/blankvol
 second=$work/another/path/to/blankvol
 if [ -n "$check" ]; then
@@ -95,6 +91,8 @@ done
 if [ -n "$check" ]; then
     echo "== the test suite in the first build"
     grep -E 'tests passed|tests failed|\(Skipped\)' "$first.log" || fail "the first build ran no tests"
+    grep -q 'every declared tool is required here (BLANKVOL_REQUIRE_TOOLS=1)$' "$first.log" ||
+        problem "the tests in the package's build do not require the tools it declares"
 fi
 
 arch=$(dpkg --print-architecture)
@@ -107,8 +105,7 @@ echo "== reproducible"
 for package in "blankvol_1.0_$arch.deb" "blankvol-dbgsym_1.0_$arch.deb"; do
     (cd "$(dirname "$first")" && sha256sum "$package")
     (cd "$(dirname "$second")" && sha256sum "$package")
-    cmp -s "$(dirname "$first")/$package" "$(dirname "$second")/$package" ||
-        problem "$package differs between builds at two paths"
+    same_bytes "$package" "$(dirname "$first")/$package" "$(dirname "$second")/$package"
 done
 
 echo "== contents"
@@ -126,20 +123,11 @@ grep -q '^-rwxr-xr-x \./usr/bin/blankvol$' <<<"$contents" || problem "/usr/bin/b
 
 echo "== fields"
 dpkg-deb -f "$deb"
-field_is() {
-    local got
-    got=$(dpkg-deb -f "$deb" "$1")
-    [[ $got =~ $2 ]] || problem "field $1 is '$got'"
-}
-field_is Package '^blankvol$'
-field_is Version '^1\.0$'
-field_is Section '^utils$'
-field_is Maintainer '^.+ <.+@.+>$'
-field_is Depends '^libc6 \(>= [0-9.]+\)$'
-field_is Description $'^make blank.*\n .+'
+fields_hold "$deb"
 
 root=$work/unpacked
 dpkg-deb -x "$deb" "$root"
+copyright_licences_match "$root/usr/share/doc/blankvol/copyright"
 changelog_version=$(cd "$first" && dpkg-parsechangelog -S Version)
 [ "$changelog_version" = 1.0 ] || problem "debian/changelog is at $changelog_version"
 [ "$("$root/usr/bin/blankvol" --version 2>&1)" = "blankvol version $changelog_version" ] ||
@@ -175,15 +163,10 @@ lintian_output=$(lintian --display-level '>=pedantic' --display-experimental --s
     "$changes" 2>&1) || problem "lintian failed"
 lintian_output=$(grep -v '^running with root privileges is not recommended!$' <<<"$lintian_output" || true)
 echo "${lintian_output:-(no tags)}"
-! grep -q '^[EWIPX]: ' <<<"$lintian_output" || problem "lintian has tags that are not overridden"
+lintian_clean "$lintian_output"
 
 echo "== hardening"
-hardening=$(hardening-check "$root/usr/bin/blankvol" || true)
-echo "$hardening"
-for feature in "Position Independent Executable" "Stack protected" "Read-only relocations" \
-    "Immediate binding"; do
-    grep -q "^ $feature: yes" <<<"$hardening" || problem "$feature is not 'yes'"
-done
+hardened "$root/usr/bin/blankvol"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "package: reproducible, complete, lintian-clean and hardened"
