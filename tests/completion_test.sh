@@ -164,11 +164,13 @@ check_cases() {
 }
 
 # run_shell WHAT [SETUP]
+runs=()
 run_shell() {
     local out
     out=$(mktemp -d "$work/out-XXXXXX")
     "drive_$shell" "$out" "${2-}" || fail "$shell did not complete the lines ($1)"
     check_cases "$out" "$1"
+    runs+=("$1")
 }
 
 case $shell in
@@ -183,8 +185,14 @@ bash)
     [ -r "$bash_completion" ] ||
         skip "$bash_completion is missing (Debian package bash-completion); plain bash passed"
     run_shell "bash with bash-completion" "source $bash_completion"
+    want_runs=3
     ;;
-*) run_shell "$shell" ;;
+*)
+    run_shell "$shell"
+    want_runs=1
+    ;;
 esac
 [ "$failures" -eq 0 ] || fail "$failures $shell completion check(s) failed"
-echo "$shell completion: all ${#typed[@]} rows passed"
+# Each way of running the shell that this test names must have run.
+[ ${#runs[@]} -eq "$want_runs" ] || fail "$shell ran ${#runs[@]} ways (${runs[*]}), not $want_runs"
+echo "$shell completion: all ${#typed[@]} rows passed in each of: ${runs[*]}"

@@ -3,9 +3,10 @@
 # The harness that decides pass, fail and skip is itself checked: the shell
 # tests' library (a failed check fails, a skip skips, CI and the package's
 # build fail where a tool is missing), the check that every part tests/README
-# names is registered, and CTest's wiring (status 77 is a skip, and the
-# skip list names each skipped test, the tenth and later included) in a
-# project of its own that includes the real wiring.
+# names is registered, the check that ends the Windows tests, and CTest's
+# wiring (status 77 is a skip, and the skip list names each skipped test,
+# the tenth and later included) in a project of its own that includes the
+# real wiring.
 # Usage: harness_test.sh CMAKE CTEST SOURCE_DIR
 set -euo pipefail
 # Not the library under test: its own failure counting judges this test.
@@ -111,6 +112,27 @@ registration "a named test not registered" 1 "FAIL: cli.cases/gone is not regist
 registration "a ctest line that selects nothing" 1 \
     "FAIL: ctest --preset release -R '^image\\.nothing' selects no test" "$good_readme
 ctest --preset release -R '^image\\.nothing'"
+
+# The check that ends the Windows tests, with a stand-in wine-run that
+# stops nothing: a process of the prefix still running, and the server
+# directory left, each fail it; a prefix with neither passes.
+printf '#!/bin/sh\nexit 0\n' >"$work/bin/wine-run"
+chmod +x "$work/bin/wine-run"
+wine_prefix=$work/wine-prefix
+stopped() {
+    local got status=0
+    got=$("$source_dir/tests/wine_stopped.sh" "$work/bin/wine-run" "$wine_prefix" 2>&1) || status=$?
+    [ "$status" = "$2" ] || problem "wine stopped, $1: status $status, not $2: $got"
+    grep -qF -- "$3" <<<"$got" || problem "wine stopped, $1: no '$3' in: $got"
+}
+stopped "nothing left" 0 "wine: no process of $wine_prefix is left, nor its server directory"
+WINEPREFIX=$wine_prefix sleep 60 &
+left=$!
+stopped "a process left" 1 "FAIL: wine processes left: $left"
+kill "$left"
+wait "$left" 2>/dev/null || true
+mkdir "$wine_prefix.tmp"
+stopped "its server directory left" 1 "FAIL: wine's server directory $wine_prefix.tmp is left"
 
 # The wiring, through CTest itself: eleven tests, the tenth skipping in the
 # shell tests' way and the eleventh in GoogleTest's, so the list must name

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The emulator's own image tool reads our images as fully allocated raw
-# disks, identical to the ones it makes itself.
-# Usage: qemu_interop.sh BLANKVOL [MEGABYTES ...]
+# disks, identical to the ones it makes itself: 1 MB, 10 MB (a dot's worth
+# and more) and 64 MB.
+# Usage: qemu_interop.sh BLANKVOL
 # Exits 77 (skipped) when qemu-img is missing, except under CI=true.
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
 # Absolute, since the images are made in a directory of our own.
 blankvol=$(realpath "$1")
-shift
-[ $# -gt 0 ] || set -- 1 10 64
+sizes=(1 10 64)
 
 require_commands qemu-utils qemu-img
 
@@ -20,7 +20,7 @@ cd "$work"
 
 json_number() { sed -n "s/.*\"$1\": \([0-9]*\).*/\1/p" <<<"$2" | head -n 1; }
 
-for mb in "$@"; do
+for mb in "${sizes[@]}"; do
     bytes=$((mb * 1024 * 1024))
     "$blankvol" -s "$mb" "ours-$mb.img" 2>blankvol.err ||
         fail "blankvol -s $mb failed: $(cat blankvol.err)"
