@@ -43,48 +43,18 @@ same README.md "$source/README.md"
 same LICENSE "$source/LICENSE"
 ! grep -qF "$source" "$binary" || problem "$binary holds the path it was built at, $source"
 
-type=$(file -b "$binary")
+# Static for Linux, and stripped, since nothing is left to debug it with.
+static=
 case $target in
 linux-*)
-    require_commands binutils readelf
-    case $target in
-    linux-x86_64) machine='ELF 64-bit LSB executable, x86-64' ;;
-    linux-i686) machine='ELF 32-bit LSB executable, Intel 80386' ;;
-    linux-aarch64) machine='ELF 64-bit LSB executable, ARM aarch64' ;;
-    linux-armhf | linux-armel) machine='ELF 32-bit LSB executable, ARM, EABI5' ;;
-    linux-riscv64) machine='ELF 64-bit LSB executable, UCB RISC-V' ;;
-    linux-s390x) machine='ELF 64-bit MSB executable, IBM S/390' ;;
-    linux-ppc64el) machine='ELF 64-bit LSB executable, 64-bit PowerPC' ;;
-    *) fail "no such Linux target: $target" ;;
-    esac
-    [[ $type == "$machine"* ]] || problem "$binary is no $target program: $type"
-    [[ $type == *"statically linked"* && $type == *", stripped"* ]] ||
-        problem "$binary is not static and stripped: $type"
-    ! readelf -l "$binary" | grep -q 'INTERP' || problem "$binary names a program interpreter"
-    # The two 32-bit ARM ports differ only in how floats are passed.
-    flags=$(readelf -h "$binary" | sed -n 's/^ *Flags: *//p')
-    case $target in
-    linux-armhf) [[ $flags == *"hard-float ABI"* ]] || problem "$binary is not hard-float: $flags" ;;
-    linux-armel) [[ $flags == *"soft-float ABI"* ]] || problem "$binary is not soft-float: $flags" ;;
-    esac
-    ;;
-macos-*)
-    require_commands llvm llvm-objdump
-    arch=${target#macos-}
-    [[ $type == "Mach-O 64-bit $arch executable"* ]] || problem "$binary is no $target program: $type"
-    libraries=$(llvm-objdump --macho --dylibs-used "$binary" | tail -n +2)
-    ! grep -v '^[[:space:]]*/usr/lib/libSystem\.B\.dylib ' <<<"$libraries" | grep -q . ||
-        problem "$binary imports: $libraries"
-    ;;
-windows-*)
-    case $target in
-    windows-x86_64) arch=x86-64 ;;
-    windows-arm64) arch=Aarch64 ;;
-    esac
-    "$(dirname "$0")/../tests/windows_exe_test.sh" "$binary" "$arch" "$source/src/blankvol.manifest" \
-        >/dev/null || problem "$binary is not the Windows program it should be"
+    static=--static
+    type=$(file -b "$binary")
+    [[ $type == *", stripped"* ]] || problem "$binary is not stripped: $type"
     ;;
 esac
+"$(dirname "$0")/../tests/binary_test.sh" "$target" ${static:+"$static"} "$binary" >/dev/null ||
+    problem "$binary is not the $target program it should be"
+type=$(file -b "$binary")
 
 [ "$failures" -eq 0 ] || exit 1
 echo "$target: $(tr '\n' ' ' <<<"$listing"); $type"

@@ -56,7 +56,9 @@ bool names_invocation(const std::string &err)
 std::string not_under_wine(const process_case &c)
 {
     if (c.options.dev_null_unopenable && !c.options.closed.empty())
-        return "the Windows tool opens NUL for a closed stream, which no mount namespace hides";
+        return "the Windows tool opens NUL for a closed stream: wine opens /dev/null in each of "
+               "its processes before the tool starts, so hiding it stops wine, and NUL is a device "
+               "of wine's server that no Windows parent can take away";
     if (c.options.injected && c.options.injected->calls == "close")
         return "wine's server holds the image's descriptor: the tool's process gets a copy for "
                "each call and closes it at once, and its own close is a request to the server, "

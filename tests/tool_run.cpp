@@ -344,6 +344,10 @@ std::string check_zero_file(const fs::path &file, std::int64_t bytes)
     if (status.st_size != bytes)
         return file.string() + " has " + std::to_string(status.st_size) + " bytes, not " +
                std::to_string(bytes);
+    // QEMU opens a disk for writing; a read-only image (a Windows build that
+    // sets the read-only attribute shows as one here) is no use to it.
+    if ((status.st_mode & S_IWUSR) == 0)
+        return file.string() + " is not writable by its owner";
     const int fd = open(file.c_str(), O_RDONLY);
     if (fd < 0)
         return file.string() + " cannot be read";
