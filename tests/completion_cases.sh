@@ -19,7 +19,8 @@
 FILES=(disk.img disk-old.img data.bin -odd.img 'space name.img' 'space other.img'
     'vm-2026-12-21T10:00.img' 'vm=disk.img' "x'y.img" xy.img 'a\b.img' ab.img
     'p"q.img' pq.img 'say "hi".img' 'back\slash.img' $'new\nother.img' other.img
-    'q:rest.img' $'vm:1\tz.img' 'vm=my disk.img')
+    'q:rest.img' $'vm:1\tz.img' 'vm=my disk.img' 'vm=Case.img' 'vm=case.img'
+    $'vm=new\nline.img' '--zvm=disk.img')
 DIRECTORIES=(dir 'd:ir')
 LINKS=('dangling.img' 'nowhere')
 
@@ -30,13 +31,15 @@ VERSION='display version information and exit'
 T=$'\t'
 
 # Options, with the help text's words where the shell shows them.
-row 'bash zsh fish' 'blankvol --' offers "--force$T$FORCE" "--help$T$HELP" "--size$T$SIZE" \
+row 'bash' 'blankvol --' offers "--force$T$FORCE" "--help$T$HELP" "--size$T$SIZE" \
     "--version$T$VERSION"
+row 'zsh fish' 'blankvol --' offers "--force$T$FORCE" "--help$T$HELP" "--size$T$SIZE" \
+    "--version$T$VERSION" "--zvm=disk.img$T"
 row 'bash' 'blankvol -' offers "-f$T$FORCE" "-s$T$SIZE" "--force$T$FORCE" \
     "--help$T$HELP" "--size$T$SIZE" "--version$T$VERSION"
 # zsh and fish offer a file whose name starts with "-" too.
 row 'zsh fish' 'blankvol -' offers "-f$T$FORCE" "-s$T$SIZE" "--force$T$FORCE" \
-    "--help$T$HELP" "--size$T$SIZE" "--version$T$VERSION" "-odd.img$T"
+    "--help$T$HELP" "--size$T$SIZE" "--version$T$VERSION" "-odd.img$T" "--zvm=disk.img$T"
 row 'bash fish' 'blankvol --s' line 'blankvol --size '
 row 'zsh' 'blankvol --s' line 'blankvol --size='
 row 'bash zsh fish' 'blankvol --v' line 'blankvol --version '
@@ -46,6 +49,7 @@ row 'bash zsh fish' 'blankvol a.img --f' line 'blankvol a.img --force '
 # even for a word that would name a file.
 row 'bash zsh fish' 'blankvol -s dis' line 'blankvol -s dis'
 row 'bash zsh fish' 'blankvol -fs dis' line 'blankvol -fs dis'
+row 'bash zsh fish' 'blankvol -ffs dis' line 'blankvol -ffs dis'
 row 'bash zsh fish' 'blankvol --size dis' line 'blankvol --size dis'
 row 'bash zsh fish' 'blankvol --s dis' line 'blankvol --s dis'
 row 'bash zsh fish' 'blankvol --si dis' line 'blankvol --si dis'
@@ -75,6 +79,9 @@ row 'zsh fish' 'blankvol --force=' line 'blankvol --force='
 row 'zsh fish' 'blankvol --fo=' line 'blankvol --fo='
 row 'zsh fish' 'blankvol --help=' line 'blankvol --help='
 row 'zsh fish' 'blankvol --version=' line 'blankvol --version='
+# --help and --version end the run: nothing follows them.
+row 'zsh' 'blankvol --help ' offers
+row 'zsh' 'blankvol --version ' offers
 
 # A size already attached is complete: a file comes next.
 row 'bash zsh fish' 'blankvol -s5 dis' line 'blankvol -s5 disk'
@@ -92,6 +99,7 @@ row 'bash zsh fish' 'blankvol -s 1 -- -od' line 'blankvol -s 1 -- -odd.img '
 row 'bash zsh fish' 'blankvol -s -- dat' line 'blankvol -s -- data.bin '
 row 'bash zsh fish' 'blankvol --size -- dat' line 'blankvol --size -- data.bin '
 row 'bash zsh fish' 'blankvol -- -- dat' line 'blankvol -- -- data.bin '
+row 'bash zsh fish' 'blankvol -- --zvm=d' line 'blankvol -- --zvm=disk.img '
 
 # File names, quoted once, as for any command.
 row 'bash zsh fish' 'blankvol -s 10 space\ n' cat 'blankvol -s 10 space\ name.img '
@@ -111,12 +119,16 @@ row 'bash fish' 'blankvol dang' cat 'blankvol dangling.img '
 row 'zsh' 'blankvol dang' line 'blankvol dangling.img'
 row 'bash zsh fish' 'blankvol dis' cat 'blankvol disk'
 row 'bash zsh fish' 'blankvol di' cat 'blankvol di'
+# Every name that matches, not only the .img ones.
+row 'zsh' 'blankvol da' offers "dangling.img$T" "data.bin$T"
 row 'bash zsh fish' 'blankvol $HOME/cwd/ot' cat 'blankvol $HOME/cwd/other.img '
 row 'bash' 'blankvol "$HOME/cwd/ot' line 'blankvol "$HOME/cwd/other.img" '
 row 'bash' 'blankvol "$PWD/ot' line 'blankvol "$PWD/other.img" '
 row 'bash zsh fish' 'blankvol ~/cwd/ot' cat 'blankvol ~/cwd/other.img '
 row 'bash zsh fish' 'blankvol $PWD/ot' cat 'blankvol $PWD/other.img '
 row 'bash zsh fish' 'blankvol \$H' cat 'blankvol \$H'
+# A variable's name completes, as for any command.
+row 'bash' 'blankvol $HOM' line 'blankvol $HOME/'
 # bash quotes a ":" it inserts, for every command.
 row 'bash' 'blankvol vm-2026-12-21T1' cat 'blankvol vm-2026-12-21T10\:00.img '
 row 'zsh fish' 'blankvol vm-2026-12-21T1' line 'blankvol vm-2026-12-21T10:00.img '
@@ -149,3 +161,16 @@ row 'zsh fish' 'blankvol $HOME/cwd/vm-2026-12-21T10:' line 'blankvol $HOME/cwd/v
 row 'bash' 'blankvol ~/cwd/vm-2026-12-21T10:' line 'blankvol ~/cwd/vm-2026-12-21T10:'
 row 'bash' 'blankvol $HOME/cwd/vm-2026-12-21T10:' line 'blankvol $HOME/cwd/vm-2026-12-21T10:'
 row 'bash zsh fish' 'blankvol $NO_SUCH_VARIABLE/vm=d' line 'blankvol $NO_SUCH_VARIABLE/vm=d'
+# A quote after the "=" or ":" is the shell's, not the name's.
+row 'bash' "blankvol vm='my d" line "blankvol vm='my disk.img' "
+row 'bash' "blankvol q:'re" line "blankvol q:'rest.img' "
+# Matched with the case as typed, whatever nocaseglob and nocasematch say.
+row 'bash zsh fish' 'blankvol vm=C' line 'blankvol vm=Case.img '
+row 'bash zsh fish' 'blankvol vm=c' line 'blankvol vm=case.img '
+# A typed * or ? is itself, not a pattern. (zsh and fish expand a typed *
+# themselves, on the line, for every command.)
+row 'bash zsh fish' 'blankvol vm=d?s' line 'blankvol vm=d?s'
+row 'bash' 'blankvol vm=d*' line 'blankvol vm=d*'
+# A name with "=" and a newline cannot be put on the line whole there.
+row 'bash fish' 'blankvol vm=ne' line 'blankvol vm=ne'
+row 'zsh' 'blankvol vm=ne' line "blankvol vm=new\$'\\n'line.img"

@@ -67,10 +67,14 @@ PS1= PS2= PROMPT_COMMAND=
 unset HISTFILE
 $setup
 source ${completion@Q}
-# The shell's options as they were: completing must leave them so. bash
-# itself clears complete_fullquote when it completes a word with ~, for
-# any command.
-shell_options() { shopt -p | grep -v ' complete_fullquote\$'; set +o; }
+# The shell's options as they were, and GLOBIGNORE, set or not: completing
+# must leave them so. bash itself clears complete_fullquote when it
+# completes a word with ~, for any command.
+shell_options() {
+    shopt -p | grep -v ' complete_fullquote\$'
+    set +o
+    declare -p GLOBIGNORE 2>/dev/null || echo "GLOBIGNORE unset"
+}
 options_before=\$(shell_options)
 # Keep what the completion offered: bash unsets COMPREPLY after reading it.
 eval "\$(declare -f _blankvol | sed '1s/^_blankvol /_blankvol_offering /')"
