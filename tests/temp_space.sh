@@ -27,7 +27,7 @@ while True:
             peak[path], changed = used, True
     if changed:
         with open(sys.argv[1], "w") as out:
-            out.write(" ".join("%s %d" % item for item in peak.items()))
+            out.write(" ".join("%s %d" % item for item in peak.items()) + "\n")
     time.sleep(0.002)
 PY
 sampler=$!
