@@ -556,14 +556,17 @@ run -f -s 1 d.img
 mkdir locked
 chmod 0555 locked
 status=0
-if [ "$(id -u)" = 0 ]; then
-    # root writes anywhere: as nobody, in a directory nobody may enter.
-    err=$(setpriv --reuid=65534 --regid=65534 --clear-groups "$tool" -s 1 locked/p.img 2>&1) || status=$?
+as=()
+# root writes anywhere: as nobody, in a directory nobody may enter, where
+# this system can switch to nobody (a user namespace may not map it).
+[ "$(id -u)" != 0 ] || as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+if [ ${#as[@]} -eq 0 ] || "${as[@]}" true 2>/dev/null; then
+    err=$("${as[@]}" "$tool" -s 1 locked/p.img 2>&1) || status=$?
+    [ "$status" = "$error_status" ] && [ "$err" = "blankvol: Permission denied" ] && [ ! -e locked/p.img ] ||
+        problem "a directory it may not write ends with $status and prints: $err"
 else
-    err=$("$tool" -s 1 locked/p.img 2>&1) || status=$?
+    echo "not checked here: Permission denied (root, and no other user to run as)"
 fi
-[ "$status" = "$error_status" ] && [ "$err" = "blankvol: Permission denied" ] && [ ! -e locked/p.img ] ||
-    problem "a directory it may not write ends with $status and prints: $err"
 
 # --- Notes ---
 
