@@ -121,6 +121,11 @@ size_of() {
 zeros() {
     [ -f "$1" ] && [ "$(size_of "$1")" = "$2" ] && cmp -s -n "$2" "$1" /dev/zero
 }
+# traced ARGS...: strace ARGS; a sanitizer build's LeakSanitizer cannot run
+# under a tracer.
+traced() {
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace "$@"
+}
 fresh() {
     rm -rf "$work/box"
     mkdir "$work/box"
@@ -161,7 +166,7 @@ sector=$REPLY
 # Every write to the image is one megabyte, a whole number of sectors, and
 # every block of the file is allocated.
 fresh
-strace -f -qq -o trace -e trace=openat,write,writev,pwrite64,pwritev "$tool" -s 20 w.img 2>/dev/null ||
+traced -f -qq -o trace -e trace=openat,write,writev,pwrite64,pwritev "$tool" -s 20 w.img 2>/dev/null ||
     problem "blankvol -s 20 under strace failed"
 fd=$(sed -nE 's/.*openat\(.*"w\.img".*\) = ([0-9]+)$/\1/p' trace | head -n 1)
 sizes=$(sed -nE "s/^[0-9]+ +(write|pwrite64)\\($fd, .*\\) = ([0-9]+)\$/\\2/p; s/^(write|pwrite64)\\($fd, .*\\) = ([0-9]+)\$/\\2/p" trace | sort | uniq -c | sed -E 's/^ +//')
@@ -198,7 +203,7 @@ done
 # In the trace of a 20 MB image, each dot comes just before the write of
 # the megabyte that holds its sector.
 fresh
-strace -qq -o trace -e trace=openat,write "$tool" -s 20 o.img 2>/dev/null
+traced -qq -o trace -e trace=openat,write "$tool" -s 20 o.img 2>/dev/null
 fd=$(sed -nE 's/^openat\(.*"o\.img".*\) = ([0-9]+)$/\1/p' trace)
 order=$(sed -nE "s/^write\\(2, \"\\.\", 1\\).*/dot/p; s/^write\\($fd, .*/mb/p" trace | tr '\n' ' ')
 want=
@@ -230,7 +235,7 @@ claim '^blankvol: Done\.$'
 
 claim '^Images are made in the order given, all with the same size\.$'
 fresh
-strace -qq -o trace -e trace=openat "$tool" -s 2 c.img a.img b.img 2>/dev/null
+traced -qq -o trace -e trace=openat "$tool" -s 2 c.img a.img b.img 2>/dev/null
 opened=$(sed -nE 's/^openat\(.*"([abc]\.img)".*O_CREAT.*/\1/p' trace | tr '\n' ' ')
 [ "$opened" = "c.img a.img b.img " ] && zeros a.img $((2 * MIB)) && zeros b.img $((2 * MIB)) &&
     zeros c.img $((2 * MIB)) || problem "-s 2 c.img a.img b.img makes, in order: $opened"
