@@ -62,14 +62,15 @@ for program in "$@"; do
         fi
         ;;
     macos-*)
-        require_commands llvm llvm-objdump
         arch=${target#macos-}
-        [[ $type == "Mach-O 64-bit $arch executable"* ]] || problem "$program is no $target program: $type"
+        [[ $type == "Mach-O 64-bit $arch executable"* ]] || { problem "$program is no $target program: $type"; continue; }
+        require_commands llvm llvm-objdump
         libraries=$(llvm-objdump --macho --dylibs-used "$program" | tail -n +2)
         ! grep -v '^[[:space:]]*/usr/lib/libSystem\.B\.dylib ' <<<"$libraries" | grep -q . ||
             problem "$program imports: $libraries"
         ;;
     windows-*)
+        [[ $type == PE32* ]] || { problem "$program is no $target program: $type"; continue; }
         case $target in
         windows-x86_64) arch=x86-64 ;;
         windows-arm64) arch=Aarch64 ;;

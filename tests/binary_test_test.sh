@@ -10,6 +10,9 @@
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
+# Tools of the platform builds, which the package does not declare.
+optional_commands file file
+optional_commands binutils readelf
 here=$(realpath "$(dirname "$0")")
 tool=$(realpath "$1")
 work=$(mktemp -d)
@@ -26,11 +29,25 @@ judged() {
     esac
 }
 
-judged pass linux-x86_64 "$tool"
-for target in linux-aarch64 linux-i686 linux-x86_64-musl macos-x86_64 windows-x86_64; do
+# This machine's target, as binary_test.sh names it.
+case $(uname -m) in
+x86_64) host=linux-x86_64 ;;
+aarch64) host=linux-aarch64 ;;
+i686) host=linux-i686 ;;
+s390x) host=linux-s390x ;;
+ppc64le) host=linux-ppc64el ;;
+riscv64) host=linux-riscv64 ;;
+*) skip "no target name for this machine, $(uname -m)" ;;
+esac
+judged pass "$host" "$tool"
+judged fail "$host" --static "$tool"
+for target in linux-aarch64 linux-i686 linux-x86_64 macos-x86_64 windows-x86_64; do
+    [ "$target" != "$host" ] || continue
     judged fail "$target" "$tool"
+    grep -qF "is no $target program" "$work/judged.log" ||
+        problem "binary_test.sh $target fails this machine's tool for another reason: $(cat "$work/judged.log")"
 done
-judged fail linux-x86_64 --static "$tool"
+judged fail linux-x86_64-musl "$tool"
 
 printf 'int main(void) { return 0; }\n' >"$work/main.c"
 # compiled NAME COMPILER ARGS...: builds main.c when this machine has the compiler.
@@ -54,7 +71,7 @@ if compiled i686-system-loader i686-linux-gnu-gcc &&
     judged fail linux-i686 "$work/i686-system-loader"
     judged pass linux-i686 "$work/i686-own-loader"
 fi
-if compiled static-glibc gcc -static; then
+if [ "$host" = linux-x86_64 ] && compiled static-glibc gcc -static; then
     judged fail linux-x86_64-musl "$work/static-glibc"
     judged pass linux-x86_64 --static "$work/static-glibc"
 fi

@@ -24,7 +24,8 @@ configure() {
 
 notice="blankvol: tests not built: GoogleTest is missing (Debian package libgtest-dev)"
 configure plain || fail "configuring without GoogleTest failed: $(cat "$work/plain.log")"
-said=$(grep -i 'gtest\|googletest' "$work/plain.log" || true)
+# (A word, not part of one: a path may hold "autopkgtest".)
+said=$(grep -E '(^|[^A-Za-z])(GoogleTest|GTest|gtest)' "$work/plain.log" || true)
 [ "$said" = "$notice" ] || problem "configuring says"$'\n'"$said"$'\n'"not"$'\n'"$notice"
 cmake --build "$work/plain" -j "$(nproc)" >"$work/build.log" 2>&1 ||
     fail "the tool does not build without GoogleTest: $(tail -n 20 "$work/build.log")"
