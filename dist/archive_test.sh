@@ -44,17 +44,16 @@ same LICENSE "$source/LICENSE"
 ! grep -qF "$source" "$binary" || problem "$binary holds the path it was built at, $source"
 
 # Static for Linux, and stripped, since nothing is left to debug it with.
+type=$(file -b "$binary")
 static=
 case $target in
 linux-*)
     static=--static
-    type=$(file -b "$binary")
     [[ $type == *", stripped"* ]] || problem "$binary is not stripped: $type"
     ;;
 esac
 "$(dirname "$0")/../tests/binary_test.sh" "$target" ${static:+"$static"} "$binary" >/dev/null ||
     problem "$binary is not the $target program it should be"
-type=$(file -b "$binary")
 
 [ "$failures" -eq 0 ] || exit 1
 echo "$target: $(tr '\n' ' ' <<<"$listing"); $type"

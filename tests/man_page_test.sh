@@ -126,6 +126,10 @@ zeros() {
 traced() {
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 strace "$@"
 }
+# full_device: /dev/full is the device that fails every write.
+full_device() {
+    [ "$(stat -L -c '%F %t:%T' /dev/full 2>/dev/null)" = "character special file 1:7" ]
+}
 fresh() {
     rm -rf "$work/box"
     mkdir "$work/box"
@@ -166,10 +170,10 @@ sector=$REPLY
 # Every write to the image is one megabyte, a whole number of sectors, and
 # every block of the file is allocated.
 fresh
-traced -f -qq -o trace -e trace=openat,write,writev,pwrite64,pwritev "$tool" -s 20 w.img 2>/dev/null ||
+traced -qq -o trace -e trace=openat,write,writev,pwrite64,pwritev "$tool" -s 20 w.img 2>/dev/null ||
     problem "blankvol -s 20 under strace failed"
 fd=$(sed -nE 's/.*openat\(.*"w\.img".*\) = ([0-9]+)$/\1/p' trace | head -n 1)
-sizes=$(sed -nE "s/^[0-9]+ +(write|pwrite64)\\($fd, .*\\) = ([0-9]+)\$/\\2/p; s/^(write|pwrite64)\\($fd, .*\\) = ([0-9]+)\$/\\2/p" trace | sort | uniq -c | sed -E 's/^ +//')
+sizes=$(sed -nE "s/^(write|pwrite64)\\($fd, .*\\) = ([0-9]+)\$/\\2/p" trace | sort | uniq -c | sed -E 's/^ +//')
 [ "$sizes" = "20 $megabyte" ] ||
     problem "a 20 MB image is not written in 20 writes of a megabyte each: $(tr '\n' ' ' <<<"$sizes")"
 [ $((megabyte % sector)) = 0 ] || problem "a megabyte is not a whole number of $sector-byte sectors"
@@ -215,7 +219,7 @@ for ((dot_sector = 0, m = 0; m < 20; m++)); do
     want+="mb "
 done
 [ "$order" = "$want" ] || problem "the dots and the megabytes of a 20 MB image are written as '$order', not '$want'"
-if [ "$(stat -L -c '%F %t:%T' /dev/full 2>/dev/null)" = "character special file 1:7" ]; then
+if full_device; then
     run -f -s 1 /dev/full
     [ "$status" -eq 1 ] && [ "$err" = "$start_line"'1MB image /dev/full.blankvol: An error occured writing diskimage' ] ||
         problem "blankvol -f -s 1 /dev/full ends with $status and prints: $err"
@@ -390,12 +394,12 @@ run a.img -s 2 b.img
 run -s 1 c.img -q
 [ "$status" = 1 ] && [ ! -e c.img ] || problem "-s 1 c.img -q ends with $status and makes c.img $(size_of c.img) bytes"
 
-stated '^The first option that ends the run decides its outcome, so (--version -s [0-9]+) prints the version while -s [0-9]+ --version refuses the size\.$'
-read -r -a first <<<"$REPLY"
+stated '^The first option that ends the run decides its outcome, so (--version -s [0-9]+) prints the version while (-s [0-9]+ --version) refuses the size\.$' '\1|\2'
+IFS="|" read -r first_words second_words <<<"$REPLY"
+read -r -a first <<<"$first_words"
+read -r -a second <<<"$second_words"
 run "${first[@]}"
 [ "$status" -eq 0 ] && [ "$err" = "blankvol version 1.0" ] || problem "${first[*]} ends with $status and prints: $err"
-stated '^The first option that ends the run decides its outcome, so --version -s [0-9]+ prints the version while (-s [0-9]+ --version) refuses the size\.$'
-read -r -a second <<<"$REPLY"
 run "${second[@]}"
 [ "$status" -eq "$refused" ] && [[ $err == *"not currently supported."* ]] ||
     problem "${second[*]} ends with $status and prints: $err"
@@ -440,7 +444,7 @@ error_status=$REPLY
 statuses=
 fresh
 for args in '-q x.img' '-s' '-s 1' '-s 1 missing/x.img' '-f -s 1 /dev/full'; do
-    [[ $args != *dev/full* ]] || [ "$(stat -L -c '%F %t:%T' /dev/full 2>/dev/null)" = "character special file 1:7" ] || continue
+    [[ $args != *dev/full* ]] || full_device || continue
     read -r -a words <<<"$args"
     run "${words[@]}"
     [ "$status" = "$error_status" ] || problem "blankvol $args ends with $status, not $error_status"
@@ -451,11 +455,10 @@ run -s 1 a.img missing/b.img c.img
 [ "$status" = "$error_status" ] && zeros a.img $MIB && [ ! -e c.img ] ||
     problem "-s 1 a.img missing/b.img c.img ends with $status, makes a.img $(size_of a.img) and c.img $(size_of c.img) bytes"
 
-status_of 'The size is above ([0-9]+) megabytes; no image is made\.$'
-limit_status=$REPLY
-stated '^[0-9]+ +The size is above ([0-9]+) megabytes; no image is made\.$'
-[ "$REPLY" = "$limit" ] &&
-    [ "$limit_status" = "$refused" ] || problem "EXIT STATUS gives $limit_status above $limit, where the tool ends with $refused"
+stated '^([0-9]+) +The size is above ([0-9]+) megabytes; no image is made\.$' '\1|\2'
+IFS="|" read -r limit_status status_limit <<<"$REPLY"
+[ "$status_limit" = "$limit" ] && [ "$limit_status" = "$refused" ] ||
+    problem "EXIT STATUS gives $limit_status above $limit, where the tool ends with $refused"
 elsewhere '^This is the same number on Windows, where a batch file.s if errorlevel 1 sees it\.$' \
     "windows_batch.refused_size_is_an_errorlevel, in the Windows preset"
 
@@ -585,7 +588,6 @@ bash -c 'ulimit -f 1024 && "$0" -s 3 limited.img 2>"$1"; exit $?' "$tool" "$work
 err=$(cat "$work/err")
 [ "$status" -eq "$shell_status" ] && [ "$err" = "$start_line""3MB image limited.img." ] ||
     problem "a file-size limit in bash ends with $status, not $shell_status, and prints: $err"
-claim '^Only where SIGXFSZ is ignored does the write fail instead, with the write-error message and status ([0-9]+)\.$'
 stated '^Only where SIGXFSZ is ignored does the write fail instead, with the write-error message and status ([0-9]+)\.$'
 [ "$REPLY" = "$error_status" ] ||
     problem "NOTES gives another status for the write error than EXIT STATUS"
@@ -640,9 +642,13 @@ count_of() {
     a | an) echo 1 ;; two) echo 2 ;; three) echo 3 ;; four) echo 4 ;; *) echo "$1" ;;
     esac
 }
+# literal TEXT: an ERE that matches the whole statement TEXT and no other.
+literal() {
+    echo "^$(sed -E 's/[][\.*^$()+?{}|]/\\&/g' <<<"$1")\$"
+}
 # exactly LINE: claims the statement that is LINE itself.
 exactly() {
-    claim "^$(sed -E 's/[][\.*^$()+?{}|]/\\&/g' <<<"$1")\$"
+    claim "$(literal "$1")"
 }
 fresh
 while IFS= read -r line; do
@@ -670,7 +676,7 @@ while IFS= read -r line; do
         ;;
     "qemu-system-"*)
         exactly "$prose"
-        elsewhere "^$(sed -E 's/[][\.*^$()+?{}|]/\\&/g' <<<"$line")\$" "qemu.guest_reads_our_images_as_disks"
+        elsewhere "$(literal "$line")" "qemu.guest_reads_our_images_as_disks"
         ;;
     "if ! blankvol "*)
         exactly "$prose"
