@@ -11,8 +11,7 @@ set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
 # Tools of the platform builds, which the package does not declare.
-optional_commands file file
-optional_commands binutils readelf
+optional_commands file file -- binutils readelf
 here=$(realpath "$(dirname "$0")")
 tool=$(realpath "$1")
 work=$(mktemp -d)
@@ -50,31 +49,36 @@ done
 judged fail linux-x86_64-musl "$tool"
 
 printf 'int main(void) { return 0; }\n' >"$work/main.c"
-# compiled NAME COMPILER ARGS...: builds main.c when this machine has the compiler.
+# compiled NAME PACKAGE COMPILER ARGS...: builds main.c when this machine has
+# the compiler; else the rows that need it are left out, and named.
 compiled() {
-    local name=$1 compiler=$2
-    shift 2
+    local name=$1 package=$2 compiler=$3
+    shift 3
     command -v "$compiler" >/dev/null || {
-        [ "${CI:-}" != true ] || problem "$compiler is not installed; CI must install it"
+        left_out "the $name rows: $compiler is not installed (Debian package $package)"
         return 1
     }
     "$compiler" -o "$work/$name" "$work/main.c" "$@"
 }
-if compiled soft-float arm-linux-gnueabi-gcc && compiled hard-float arm-linux-gnueabihf-gcc; then
+# Each pair is tried whole, so that one missing compiler names its rows.
+arm=0
+compiled soft-float gcc-arm-linux-gnueabi arm-linux-gnueabi-gcc && arm=$((arm + 1))
+compiled hard-float gcc-arm-linux-gnueabihf arm-linux-gnueabihf-gcc && arm=$((arm + 1))
+if [ "$arm" = 2 ]; then
     judged fail linux-armhf "$work/soft-float"
     judged fail linux-armel "$work/hard-float"
     judged pass linux-armhf "$work/hard-float"
     judged pass linux-armel "$work/soft-float"
 fi
-if compiled i686-system-loader i686-linux-gnu-gcc &&
-    compiled i686-own-loader i686-linux-gnu-gcc -Wl,--dynamic-linker=/usr/i686-linux-gnu/lib/ld-linux.so.2; then
+if compiled i686-system-loader gcc-i686-linux-gnu i686-linux-gnu-gcc &&
+    compiled i686-own-loader gcc-i686-linux-gnu i686-linux-gnu-gcc \
+        -Wl,--dynamic-linker=/usr/i686-linux-gnu/lib/ld-linux.so.2; then
     judged fail linux-i686 "$work/i686-system-loader"
     judged pass linux-i686 "$work/i686-own-loader"
 fi
-if [ "$host" = linux-x86_64 ] && compiled static-glibc gcc -static; then
+if [ "$host" = linux-x86_64 ] && compiled static-glibc gcc gcc -static; then
     judged fail linux-x86_64-musl "$work/static-glibc"
     judged pass linux-x86_64 --static "$work/static-glibc"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "binary checks: each fails on a program spoiled for it"
+finish "binary checks: each fails on a program spoiled for it"

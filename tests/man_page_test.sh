@@ -15,9 +15,7 @@ source "$(dirname "$0")/test_lib.sh"
 
 page=$1
 tool=$(realpath "$2")
-require_commands groff-base groff
-require_commands strace strace
-require_commands qemu-utils qemu-img
+require_commands groff-base groff -- strace strace -- qemu-utils qemu-img
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -548,7 +546,7 @@ if unshare --mount --map-root-user true 2>/dev/null; then
         >"$work/stdout" 2>err || status=$?
     [ "$status" = 0 ] && zeros n.img $MIB || problem "with /dev/null missing and the streams open: status $status, and: $(cat err)"
 else
-    echo "not checked here: a missing /dev/null (no mount namespace allowed)"
+    left_out "a missing /dev/null (no mount namespace allowed here)"
 fi
 
 claim '^blankvol: message$'
@@ -573,7 +571,7 @@ if [ ${#as[@]} -eq 0 ] || "${as[@]}" true 2>/dev/null; then
     [ "$status" = "$error_status" ] && [ "$err" = "blankvol: Permission denied" ] && [ ! -e locked/p.img ] ||
         problem "a directory it may not write ends with $status and prints: $err"
 else
-    echo "not checked here: Permission denied (root, and no other user to run as)"
+    left_out "Permission denied (root, and no other user to run as)"
 fi
 
 # --- Notes ---
@@ -707,4 +705,4 @@ done
 
 [ "$failures" -eq 0 ] || exit 1
 cat "$work/elsewhere"
-echo "manual page: clean, complete, and each of its ${#unit[@]} statements checked"
+finish "manual page: clean, complete, and each of its ${#unit[@]} statements checked"

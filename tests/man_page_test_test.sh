@@ -3,10 +3,10 @@
 # man_page_test.sh fails on pages spoiled for it: one groff warns about, one
 # with a new sentence no check claims, and ones whose limit, status or
 # sector size no longer hold for the tool.
-# Usage: man_page_test_test.sh MAN_PAGE TOOL
+# Usage: man_page_test_test.sh MAN_PAGE TOOL (it needs what man_page_test.sh needs)
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
-require_commands groff-base groff
+require_commands groff-base groff -- strace strace -- qemu-utils qemu-img
 
 here=$(realpath "$(dirname "$0")")
 page=$(realpath "$1")

@@ -11,8 +11,7 @@ source "$(dirname "$0")/test_lib.sh"
 src=$(realpath "$1")/src
 require_commands g++ c++
 # Not among the package's build dependencies: they skip there.
-optional_commands g++-mingw-w64-x86-64-win32 x86_64-w64-mingw32-g++-win32
-optional_commands g++-i686-linux-gnu i686-linux-gnu-g++
+optional_commands g++-mingw-w64-x86-64-win32 x86_64-w64-mingw32-g++-win32 -- g++-i686-linux-gnu i686-linux-gnu-g++
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -22,8 +22,7 @@ MARK="written by the guest"
 MARK_SECTOR=2049               # in b.img, past its first MiB
 MODULES=(virtio_ring virtio virtio_pci_modern_dev virtio_pci_legacy_dev virtio_pci virtio_blk)
 
-optional_commands qemu-system-x86 qemu-system-x86_64
-optional_commands busybox-static busybox
+optional_commands qemu-system-x86 qemu-system-x86_64 -- busybox-static busybox
 busybox=$(command -v busybox)
 ! readelf -l "$busybox" 2>/dev/null | grep -q 'Requesting program interpreter' ||
     skip "$busybox is not statically linked (Debian package busybox-static)"

@@ -38,8 +38,7 @@ dd if=/dev/zero of="$probe" bs=64K count=1 status=none
 if fallocate -p -o 0 -l 4096 "$probe" 2>/dev/null && fallocate -n -o 65536 -l 65536 "$probe" 2>/dev/null; then
     spoiled hidden-hole "qemu-img compare -s finds the images differ"
 else
-    echo "not checked: a hidden hole ($(stat -f -c %T "$work") cannot make one)"
+    left_out "a hidden hole ($(stat -f -c %T "$work") cannot make one)"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "qemu-img check: fails on a sparse image and on one with a hidden hole"
+finish "qemu-img check: fails on a sparse image and on one with a hidden hole"

@@ -23,26 +23,57 @@ skip() {
     exit 77
 }
 
-# require_commands PACKAGE COMMAND...: skip when a command is missing; fail
+# joined ITEM...: the items with "; " between them.
+joined() {
+    local text=$1 item
+    shift
+    for item in "$@"; do
+        text+="; $item"
+    done
+    printf '%s' "$text"
+}
+
+# require_commands PACKAGE COMMAND... [-- PACKAGE COMMAND...]...: skip when
+# any command is missing, naming every missing one with its package; fail
 # instead under BLANKVOL_REQUIRE_TOOLS=1, which the package's build and its
 # installed-package test set, since their dependencies bring every such tool.
 require_commands() {
-    local package=$1 command
-    shift
-    for command in "$@"; do
-        if ! command -v "$command" >/dev/null; then
-            [ "${BLANKVOL_REQUIRE_TOOLS:-}" = 1 ] &&
-                fail "$command is not installed (Debian package $package), which the package declares"
-            skip "$command is not installed (Debian package $package)"
-        fi
+    local package missing=()
+    while [ $# -gt 0 ]; do
+        package=$1
+        shift
+        while [ $# -gt 0 ] && [ "$1" != -- ]; do
+            command -v "$1" >/dev/null || missing+=("$1 is not installed (Debian package $package)")
+            shift
+        done
+        [ $# -eq 0 ] || shift
     done
+    [ ${#missing[@]} -gt 0 ] || return 0
+    [ "${BLANKVOL_REQUIRE_TOOLS:-}" = 1 ] && fail "$(joined "${missing[@]}"), which the package declares"
+    skip "$(joined "${missing[@]}")"
 }
 
-# optional_commands PACKAGE COMMAND...: as require_commands, for a tool the
-# package does not declare (the guest's emulator): missing, it skips but
-# under CI.
+# optional_commands PACKAGE COMMAND... [-- ...]: as require_commands, for
+# tools the package does not declare (the guest's emulator): missing, they
+# skip but under CI.
 optional_commands() {
     BLANKVOL_REQUIRE_TOOLS='' require_commands "$@"
+}
+
+# left_out CHECK: a check this machine cannot make. The test makes the
+# others, and then `finish` skips it, naming every check left out, so that
+# it never passes with less than it claims.
+left=()
+left_out() {
+    left+=("$1")
+}
+
+# finish MESSAGE: ends the test: failed if a check failed, skipped if one was
+# left out (failed under CI), else passed, saying MESSAGE.
+finish() {
+    [ "$failures" -eq 0 ] || exit 1
+    [ ${#left[@]} -eq 0 ] || skip "left out: $(joined "${left[@]}") (the other checks passed)"
+    echo "$1"
 }
 
 # own_home DIR: HOME and the XDG directories inside DIR, so that shells and

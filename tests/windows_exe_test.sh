@@ -10,9 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
 exe=$1 arch=$2 manifest=$3
-require_commands file file
-require_commands llvm llvm-objdump llvm-readobj
-require_commands python3 python3
+require_commands file file -- llvm llvm-objdump llvm-readobj -- python3 python3
 
 type=$(file -b "$exe")
 # file(1) says "(stripped to external PDB)" of an exe with no symbols.
