@@ -14,11 +14,19 @@ source "$(dirname "$0")/test_lib.sh"
 shell=$1
 completion=$(realpath "$2")
 here=$(realpath "$(dirname "$0")")
-require_commands python3 python3
-require_commands "$shell" "$shell"
+require_commands python3 python3 -- "$shell" "$shell"
 export TERM=xterm
 
 work=$(mktemp -d)
+# bash's own completion of a file name after ~ reads a quote or a backslash
+# in HOME as quoting and finds no file, for cat as for blankvol: the shells
+# then get a HOME of a plain name, in a new directory of /tmp.
+case $work in
+*[\'\"\\]*)
+    rmdir "$work"
+    work=$(TMPDIR=/tmp mktemp -d)
+    ;;
+esac
 trap 'rm -rf "$work"' EXIT
 own_home "$work"
 cwd=$HOME/cwd
@@ -94,14 +102,21 @@ RC
     for line in "${lines[@]}"; do
         keys+=("$line"$'\t\x18q')
     done
-    INPUTRC=$work/inputrc python3 "$here/pty_type.py" "$out/line-${#lines[@]}" \
-        "bash --noprofile --rcfile ${work@Q}/rc.bash -i" "${keys[@]}"
+    INPUTRC=$work/inputrc python3 "$here/pty_type.py" "$out/line-${#lines[@]}" "${keys[@]}" \
+        -- bash --noprofile --rcfile "$work/rc.bash" -i
 }
 
 drive_zsh() {
     mkdir -p "$work/functions"
     cp "$completion" "$work/functions/_blankvol"
     zsh -f "$here/zsh_complete.zsh" "$work/functions" "$1" "${lines[@]}"
+}
+
+# fish_quote TEXT: TEXT as one word of fish, whatever it holds: in fish's
+# single quotes only a backslash and a single quote are special.
+fish_quote() {
+    local text=${1//\\/\\\\}
+    printf "'%s'" "${text//\'/\\\'}"
 }
 
 drive_fish() {
@@ -117,10 +132,10 @@ drive_fish() {
 function fish_prompt; end
 function fish_greeting; end
 set -g fish_autosuggestion_enabled 0
-source $(printf %q "$completion")
+source $(fish_quote "$completion")
 set -g case_number 1
 function case_done
-    set -l out $(printf %q "$out")
+    set -l out $(fish_quote "$out")
     commandline >\$out/line-\$case_number
     complete --do-complete=(cat \$out/typed-\$case_number) >\$out/offered-\$case_number
     commandline ''
@@ -128,8 +143,8 @@ function case_done
 end
 bind \cxq case_done
 SETUP
-    python3 "$here/pty_type.py" "$out/line-$n" \
-        "fish --no-config -i -C 'source ${work}/setup.fish'" "${keys[@]}"
+    python3 "$here/pty_type.py" "$out/line-$n" "${keys[@]}" \
+        -- fish --no-config -i -C "source $(fish_quote "$work/setup.fish")"
 }
 
 # check_cases OUT WHAT: compares every row with what the shell left in OUT.

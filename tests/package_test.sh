@@ -28,12 +28,19 @@ for option in "$@"; do
 done
 # CI judges the suite inside the package's build, as Debian's build daemons run it.
 [ "${CI:-}" != true ] || [ -n "$check" ] || fail "under CI the package's build must run the suite: --check"
-require_commands dpkg-dev dpkg-buildpackage
-require_commands debhelper dh
-require_commands lintian lintian
-require_commands devscripts hardening-check
+require_commands dpkg-dev dpkg-buildpackage -- debhelper dh -- lintian lintian -- devscripts hardening-check
 
 work=$(mktemp -d)
+# Below a path that holds more than dpkg's plain characters, the builds get
+# a directory of a plain name instead, on disk, not in /tmp, which may be
+# too small for them: dpkg-buildflags then leaves the build path in the
+# binaries, so that two builds differ; make, which installs the package's
+# files, expands a $ in the path; and lintian, given a path or a TMPDIR
+# that is not ASCII, decodes it as Latin-1 and finds no file.
+if LC_ALL=C grep -q '[^-+:.0-9a-zA-Z~/_]' <<<"$work"; then
+    rmdir "$work"
+    work=$(mktemp -d -p /var/tmp)
+fi
 trap 'rm -rf "$work"' EXIT
 # Every temporary file of the builds, the suite run inside them and
 # lintian's own goes under $work, and so does every tool's home.

@@ -3,9 +3,10 @@
 """Types keys into an interactive shell on a pseudo-terminal and waits until
 the shell has made DONE_FILE, at most 30 s.
 
-Usage: python3 pty_type.py DONE_FILE COMMAND KEYS...
+Usage: python3 pty_type.py DONE_FILE KEYS... -- COMMAND ARGUMENT...
 
-COMMAND is run by sh. The terminal is raw from the start, so the line
+COMMAND is run with its arguments as given, through no shell, so a path
+among them needs no quoting for any shell or locale. The terminal is raw from the start, so the line
 discipline never edits what is typed ahead: in its line mode a ^U or ^W that
 arrives before the shell's line editor has taken the terminal would erase
 what came before it. Everything may then be typed at once, whatever the
@@ -17,6 +18,7 @@ import fcntl
 import os
 import pty
 import select
+import shlex
 import signal
 import struct
 import sys
@@ -29,7 +31,12 @@ WAIT_SECONDS = 30
 
 
 def main():
-    done_file, command, *keys = sys.argv[1:]
+    done_file, *rest = sys.argv[1:]
+    if "--" not in rest:
+        sys.exit("usage: pty_type.py DONE_FILE KEYS... -- COMMAND ARGUMENT...")
+    keys, command = rest[: rest.index("--")], rest[rest.index("--") + 1 :]
+    if not command:
+        sys.exit("usage: pty_type.py DONE_FILE KEYS... -- COMMAND ARGUMENT...")
     # Raw before the shell exists, so no key can reach the line discipline
     # in its line mode.
     terminal, shell_side = pty.openpty()
@@ -44,7 +51,10 @@ def main():
             os.dup2(shell_side, fd)
         if shell_side > 2:
             os.close(shell_side)
-        os.execv("/bin/sh", ["sh", "-c", "exec " + command])
+        try:
+            os.execvp(command[0], command)
+        finally:
+            os._exit(127)
     os.close(shell_side)
     typed = "".join(keys).encode()
     deadline = time.monotonic() + WAIT_SECONDS
@@ -74,7 +84,7 @@ def main():
         break
     os.close(terminal)
     if not answered:
-        print(f"{command} did not answer within {WAIT_SECONDS} s", file=sys.stderr)
+        print(f"{shlex.join(command)} did not answer within {WAIT_SECONDS} s", file=sys.stderr)
         sys.exit(2)
 
 

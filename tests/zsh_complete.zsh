@@ -58,4 +58,4 @@ for line in "$@"; do
     : >| $work/offered-$n
     keys+=("$line"$'\t\x18q')
 done
-python3 ${0:A:h}/pty_type.py $work/line-$n "zsh -f -i" $keys
+python3 ${0:A:h}/pty_type.py $work/line-$n $keys -- zsh -f -i
