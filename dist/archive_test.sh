@@ -7,12 +7,14 @@
 # static, stripped ELF for Linux, a Mach-O importing only libSystem for
 # macOS, a Windows exe as windows_exe_test.sh reads it. None holds the
 # path it was built at.
-# Usage: archive_test.sh DIR TARGET SOURCE
+# Usage: archive_test.sh ARCHIVE DIR TARGET SOURCE
+#   DIR is where ARCHIVE was unpacked; the modes are read from ARCHIVE,
+#   since an unpack applies the caller's umask to them.
 set -euo pipefail
 source "$(dirname "$0")/../tests/test_lib.sh"
 
-dir=$1 target=$2 source=$3
-require_commands file file
+archive=$1 dir=$2 target=$3 source=$4
+require_commands file file -- python3 python3
 [ -d "$dir" ] || fail "$dir was not unpacked"
 
 # same ARCHIVE_FILE TREE_FILE
@@ -20,7 +22,21 @@ same() {
     cmp -s "$dir/$1" "$2" || problem "$1 is not the tree's ${2#"$source"/}"
 }
 
-listing=$(cd "$dir" && find . -mindepth 1 -printf '%P %m\n' | sort)
+# Each member below the archive's one directory, with its mode as stored.
+listing=$(python3 - "$archive" "$(basename "$dir")" <<'LIST'
+import sys, tarfile, zipfile
+path, top = sys.argv[1], sys.argv[2] + "/"
+if zipfile.is_zipfile(path):
+    members = [(i.filename, i.external_attr >> 16) for i in zipfile.ZipFile(path).infolist()]
+else:
+    members = [(m.name + "/" * m.isdir(), m.mode) for m in tarfile.open(path).getmembers()]
+for name, mode in sorted(members):
+    if not name.startswith(top):
+        print(f"{name} outside {top}")
+    elif name != top:
+        print(f"{name[len(top):].rstrip('/')} {mode & 0o7777:o}")
+LIST
+)
 case $target in
 windows-*)
     require_commands groff-base groff

@@ -8,10 +8,7 @@
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 source "$(dirname "$0")/package_checks.sh"
-require_commands dpkg-dev dpkg-deb
-require_commands devscripts hardening-check
-require_commands lintian lintian
-require_commands gcc cc
+require_commands dpkg-dev dpkg-deb -- devscripts hardening-check -- lintian lintian -- gcc cc
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -50,8 +47,11 @@ done
 # deb NAME DEPENDS: a package like ours, with these dependencies.
 deb() {
     local root=$work/$1
-    mkdir -p "$root/DEBIAN" "$root/usr/bin"
+    # Modes of its own, not the caller's umask's: dpkg-deb refuses a
+    # control directory that others cannot read.
+    mkdir -p -m 755 "$root" "$root/DEBIAN" "$root/usr" "$root/usr/bin"
     printf '#!/bin/sh\n' >"$root/usr/bin/blankvol"
+    chmod 755 "$root/usr/bin/blankvol"
     cat >"$root/DEBIAN/control" <<CONTROL
 Package: blankvol
 Version: 1.0
@@ -63,6 +63,7 @@ Depends: $2
 Description: make blank disk images
  Writes files of zeros of the size asked.
 CONTROL
+    chmod 644 "$root/DEBIAN/control"
     dpkg-deb --root-owner-group -b "$root" "$work/$1.deb" >/dev/null
 }
 deb sound 'libc6 (>= 2.34)'
