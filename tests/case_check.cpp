@@ -136,7 +136,7 @@ void run_case(const process_case &c)
     const auto before = box.snapshot();
     const run_result result = box.run(c.args, c.options);
     if (result.status == NO_MOUNT_NAMESPACE && c.options.dev_null_unopenable)
-        SKIP_OR_FAIL("no mount namespace (privilege or platform), which hides /dev/null");
+        SKIP_OR_FAIL(no_mount_namespace_reason());
 
     // A partly written image may be any length up to its limit, so it is
     // checked for zeros at the length it has.

@@ -72,11 +72,52 @@ std::vector<std::string> emulator()
 }
 
 #ifdef __linux__
+// Writes "ID ID 1" to FILE, an ID map that maps ID to itself and nothing
+// else. Async-signal-safe, as snprintf is not.
+bool write_id_map(const char *file, unsigned id)
+{
+    char digits[12];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + id % 10);
+        id /= 10;
+    } while (id != 0);
+    char line[32];
+    std::size_t length = 0;
+    for (int twice = 0; twice < 2; ++twice) {
+        for (std::size_t i = count; i > 0; --i)
+            line[length++] = digits[i - 1];
+        line[length++] = ' ';
+    }
+    line[length++] = '1';
+    const int fd = open(file, O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool written = write(fd, line, length) == static_cast<ssize_t>(length);
+    return close(fd) == 0 && written;
+}
+
+// A mount namespace of the child's own: root may make one as it is; any
+// other user, inside a user namespace of its own that maps only itself.
+bool own_mount_namespace()
+{
+    if (unshare(CLONE_NEWNS) == 0)
+        return true;
+    const unsigned uid = getuid();
+    const unsigned gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    const int fd = open("/proc/self/setgroups", O_WRONLY);
+    if (fd < 0 || write(fd, "deny", 4) != 4 || close(fd) != 0)
+        return false;
+    return write_id_map("/proc/self/uid_map", uid) && write_id_map("/proc/self/gid_map", gid);
+}
+
 // /dev/null bound onto itself without device access, in a mount namespace
 // of the child's own: every open of it is refused. Async-signal-safe.
 bool hide_dev_null()
 {
-    return unshare(CLONE_NEWNS) == 0 &&
+    return own_mount_namespace() &&
            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
            mount("/dev/null", "/dev/null", nullptr, MS_BIND, nullptr) == 0 &&
            mount(nullptr, "/dev/null", nullptr, MS_REMOUNT | MS_BIND | MS_NODEV, nullptr) == 0;
@@ -117,6 +158,19 @@ std::string find_program(const std::string &name)
 bool runs_under_emulator()
 {
     return !emulator().empty();
+}
+
+std::string no_mount_namespace_reason()
+{
+    const std::string what = "no mount namespace to hide /dev/null in";
+    if (geteuid() == 0)
+        return what + " (root may not make one here)";
+    // Debian's switch, then the kernel's own limit.
+    if (read_file("/proc/sys/kernel/unprivileged_userns_clone") == "0\n")
+        return what + ": not root, and kernel.unprivileged_userns_clone is 0";
+    if (read_file("/proc/sys/user/max_user_namespaces") == "0\n")
+        return what + ": not root, and user.max_user_namespaces is 0";
+    return what + ": not root, and this kernel made no user namespace";
 }
 
 bool under_ci()

@@ -56,6 +56,10 @@ struct run_options {
 // (no privilege for it); the tool itself never ends with it.
 inline constexpr int NO_MOUNT_NAMESPACE = 126;
 
+// Why no mount namespace could be made here: the kernel setting that
+// refuses a user namespace to a user who is not root, where one does.
+std::string no_mount_namespace_reason();
+
 // What a path in the sandbox is: a regular file and its bytes, a directory,
 // or a symbolic link and its target.
 struct node {
