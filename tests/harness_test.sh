@@ -4,13 +4,14 @@
 # tests' library (a failed check fails, a skip skips, CI and the package's
 # build fail where a tool is missing), the check that every part tests/README
 # names is registered, the check that ends the Windows tests, and CTest's
-# wiring (status 77 is a skip, and the skip list names each skipped test,
-# the tenth and later included) in a project of its own that includes the
-# real wiring.
+# wiring (status 77 is a skip, any other failure a failure, and the closing
+# lines name each skipped and failed test, the tenth and later included,
+# then the verdict) in a project of its own that includes the real wiring.
 # Usage: harness_test.sh CMAKE CTEST SOURCE_DIR
 set -euo pipefail
 # Not the library under test: its own failure counting judges this test.
 wrong=0
+not_checked=()
 problem() {
     echo "FAIL: $*" >&2
     wrong=$((wrong + 1))
@@ -25,7 +26,7 @@ ctest=$2
 source_dir=$3
 lib=$source_dir/tests/test_lib.sh
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 
 # outcome NAME WANT_STATUS WANT_OUTPUT [VAR=VALUE...] -- SCRIPT: runs SCRIPT
 # in bash after sourcing the library, with CI and BLANKVOL_REQUIRE_TOOLS
@@ -39,7 +40,7 @@ outcome() {
         shift
     done
     got=$(env -u CI -u BLANKVOL_REQUIRE_TOOLS "${settings[@]}" \
-        bash -c "source '$lib'; $2" 2>&1) || status=$?
+        bash -c "source \"\$0\"; $2" "$lib" 2>&1) || status=$?
     [ "$status" = "$want_status" ] || problem "$name: status $status, not $want_status"
     [ "$got" = "$want_output" ] || problem "$name: output"$'\n'"$got"$'\n'"not"$'\n'"$want_output"
 }
@@ -55,6 +56,17 @@ outcome "a missing command the package declares" 1 \
     "FAIL: no-such-command-here is not installed (Debian package pkg), which the package declares" \
     BLANKVOL_REQUIRE_TOOLS=1 -- 'require_commands pkg no-such-command-here'
 outcome "commands present" 0 "went on" BLANKVOL_REQUIRE_TOOLS=1 -- 'require_commands pkg sh env; echo went on'
+outcome "every missing command named" 77 \
+    "skipped: no-such-one is not installed (Debian package a); no-such-two is not installed (Debian package b)" \
+    -- 'require_commands a sh no-such-one -- b no-such-two env; echo went on'
+outcome "rows left out" 77 "skipped: left out: the armhf rows; the i686 rows (the other checks passed)" \
+    -- 'left_out "the armhf rows"; left_out "the i686 rows"; finish "all held"; echo went on'
+outcome "rows left out under CI" 1 \
+    "FAIL: left out: the armhf rows (the other checks passed); CI must install it" \
+    CI=true -- 'left_out "the armhf rows"; finish "all held"'
+outcome "rows left out and a failure" 1 "FAIL: broken" \
+    -- 'left_out "the armhf rows"; problem broken; finish "all held"'
+outcome "nothing left out" 0 "all held" -- 'finish "all held"'
 outcome "an optional command" 77 "skipped: no-such-command-here is not installed (Debian package pkg)" \
     BLANKVOL_REQUIRE_TOOLS=1 -- 'optional_commands pkg no-such-command-here'
 
@@ -63,12 +75,12 @@ outcome "an optional command" 77 "skipped: no-such-command-here is not installed
 if command -v unshare >/dev/null && unshare --mount --map-root-user true 2>/dev/null; then
     : >"$work/not-a-device"
     got=$(env -u CI unshare --mount --map-root-user bash -c \
-        "mount --bind '$work/not-a-device' /dev/null && source '$lib'; echo went on" 2>&1) &&
+        'mount --bind "$1" /dev/null && source "$0"; echo went on' "$lib" "$work/not-a-device" 2>&1) &&
         status=0 || status=$?
     [ "$status" = 77 ] && [ "$got" = "skipped: /dev/null is not a character device" ] ||
         problem "/dev/null a plain file: status $status, output: $got"
 else
-    echo "not checked: a plain /dev/null (no user namespace here)"
+    not_checked+=("a plain /dev/null (no user namespace here)")
 fi
 
 # The registration check, on a tests/README of its own, with a ctest that
@@ -134,39 +146,58 @@ wait "$left" 2>/dev/null || true
 mkdir "$wine_prefix.tmp"
 stopped "its server directory left" 1 "FAIL: wine's server directory $wine_prefix.tmp is left"
 
-# The wiring, through CTest itself: eleven tests, the tenth skipping in the
-# shell tests' way and the eleventh in GoogleTest's, so the list must name
-# tests numbered past 9.
+# The wiring, through CTest itself: twelve tests, the tenth skipping in the
+# shell tests' way, the eleventh in GoogleTest's and the twelfth failing as a
+# shell test, so the lists must name tests numbered past 9, a failure must
+# stay one, and the verdict must end what CTest writes on standard output.
 project=$work/wiring
 mkdir -p "$project"
+# cmake_quote TEXT: TEXT as one quoted CMake argument, read back as it is.
+cmake_quote() {
+    local text=${1//\\/\\\\}
+    text=${text//\"/\\\"}
+    printf '"%s"' "${text//\$/\\\$}"
+}
 printf '%s\n' '#!/bin/sh' "echo 'skipped: no probe tool here'" 'exit 77' >"$project/skips.sh"
-chmod +x "$project/skips.sh"
+printf '%s\n' '#!/bin/sh' "echo 'FAIL: probe broken'" 'exit 1' >"$project/fails.sh"
+chmod +x "$project/skips.sh" "$project/fails.sh"
 cat >"$project/CMakeLists.txt" <<CMAKE
 cmake_minimum_required(VERSION 3.25)
 project(wiring NONE)
 enable_testing()
-include($source_dir/tests/ctest_wiring.cmake)
+include($(cmake_quote "$source_dir/tests/ctest_wiring.cmake"))
 foreach(n RANGE 1 9)
     shell_test(probe.passes_\${n} 60 true)
 endforeach()
-shell_test(probe.skips 60 $project/skips.sh)
+shell_test(probe.skips 60 $(cmake_quote "$project/skips.sh"))
 add_test(NAME probe.gtest_skips COMMAND sh -c "echo 'probe.cpp:1: Skipped'; echo 'no probe device'; echo '[  SKIPPED ] probe'")
 set_tests_properties(probe.gtest_skips PROPERTIES SKIP_REGULAR_EXPRESSION "\\\\[  SKIPPED \\\\]")
+shell_test(probe.fails 60 $(cmake_quote "$project/fails.sh"))
 CMAKE
 "$cmake" -S "$project" -B "$project/build" >"$work/configure.log" 2>&1 ||
     fail "the wiring project does not configure: $(cat "$work/configure.log")"
 status=0
-got=$(cd "$project/build" && "$ctest" 2>&1) || status=$?
-[ "$status" = 0 ] || problem "the wiring: ctest's status is $status (a skip failed the run?)"
-grep -qE '^ *10/11 Test +#10: probe\.skips .*\*\*\*Skipped' <<<"$got" ||
+got=$(cd "$project/build" && "$ctest" 2>/dev/null) || status=$?
+[ "$status" = 8 ] || problem "the wiring: ctest's status is $status, not 8 (a failure passed the run?)"
+grep -qE '^ *10/12 Test +#10: probe\.skips .*\*\*\*Skipped' <<<"$got" ||
     problem "the wiring: status 77 is not reported as a skip"
+grep -qE '^ *12/12 Test +#12: probe\.fails .*\*\*\*Failed' <<<"$got" ||
+    problem "the wiring: status 1 is not reported as a failure"
 report=$(sed -n '/^Skipped, and why:$/,$p' <<<"$got")
 want="Skipped, and why:
   probe.skips: no probe tool here
-  probe.gtest_skips: no probe device"
-[ "$report" = "$want" ] || problem "the wiring's skip list is"$'\n'"$report"$'\n'"not"$'\n'"$want"$'\n'"in:"$'\n'"$got"
+  probe.gtest_skips: no probe device
+Failed, and why:
+  probe.fails: probe broken
+9 passed, 1 failed, 2 skipped"
+[ "$report" = "$want" ] || problem "the wiring's closing lines are"$'\n'"$report"$'\n'"not"$'\n'"$want"$'\n'"in:"$'\n'"$got"
 
 [ "$wrong" = 0 ] || exit 1
+if [ ${#not_checked[@]} -gt 0 ]; then
+    [ "${CI:-}" != true ] || fail "left out: ${not_checked[*]}; CI must allow it"
+    echo "skipped: left out: ${not_checked[*]} (the other checks passed)"
+    exit 77
+fi
 echo "harness: the library's checks, skips and required tools; registration; CTest's skip wiring and list"
 # The package's build and its installed-package test require every tool
 # the package declares; they look for this line to show that the setting

@@ -21,8 +21,13 @@ page=$prefix/share/man/man1/blankvol.1
 [ -e "$page" ] || page=$page.gz
 installed+=("$page")
 
-# Each test's command, one word a line.
-words=$(cd "$build_dir" && "$ctest" --show-only=json-v1 | python3 -c '
+# Each test's command, one word a line. Listed from a copy of the build's
+# test files: a listing writes CTest's log, and in the build tree it would
+# take the place of the log of the run this test is part of.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$build_dir" && find . -name CTestTestfile.cmake -exec cp --parents {} "$work" \;)
+words=$(cd "$work" && "$ctest" --show-only=json-v1 | python3 -c '
 import json, sys
 for test in json.load(sys.stdin)["tests"]:
     print("\n".join(test.get("command", [])))')

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Without GoogleTest the tool still builds, configuring says why no test was
 # built in one line, and a test run fails with that reason and how to mend
-# it, rather than finding no test; under CI, and in the package's build,
+# it, rather than finding no test, and ends with that remedy right above
+# its verdict; under CI, and in the package's build,
 # which declare GoogleTest, configuring fails instead.
 # Usage: no_googletest_test.sh SOURCE_DIR
 set -euo pipefail
@@ -36,6 +37,11 @@ got=$(cd "$work/plain" && env -u CI ctest --output-on-failure 2>&1) || status=$?
 grep -qx 'GoogleTest is missing, so no test was built: apt-get install libgtest-dev, then configure again' \
     <<<"$got" || problem "a test run does not say what is missing: $got"
 ! grep -q 'No tests were found' <<<"$got" || problem "a test run finds no test: $got"
+# What CTest writes on standard output ends with the remedy and the verdict.
+ending=$(cd "$work/plain" && env -u CI ctest 2>/dev/null | tail -n 2) || true
+want_ending="  suite.googletest_is_installed: GoogleTest is missing, so no test was built: apt-get install libgtest-dev, then configure again
+0 passed, 1 failed, 0 skipped"
+[ "$ending" = "$want_ending" ] || problem "a test run ends"$'\n'"$ending"$'\n'"not"$'\n'"$want_ending"
 
 for setting in CI=true BLANKVOL_REQUIRE_TOOLS=1; do
     dir=required-${setting%%=*}

@@ -97,7 +97,8 @@ for log in "$first.log" "$second.log"; do
 done
 if [ -n "$check" ]; then
     echo "== the test suite in the first build"
-    grep -E 'tests passed|tests failed|\(Skipped\)' "$first.log" || fail "the first build ran no tests"
+    [ -n "$(verdict_lines "$first.log")" ] || fail "the first build ran no tests"
+    verdict_lines "$first.log"
     grep -q 'every declared tool is required here (BLANKVOL_REQUIRE_TOOLS=1)$' "$first.log" ||
         problem "the tests in the package's build do not require the tools it declares"
 fi
@@ -160,7 +161,7 @@ fi
 # Configured for another prefix, the suite would judge the tree instead.
 (cd "$suite" && ctest -N -R '^packaging\.suite_judges_the_installed_files$') |
     grep -qx 'Total Tests: 1' || problem "the suite against the packaged tool does not check what it judges"
-grep -E 'tests passed|tests failed' "$suite.log" || true
+verdict_lines "$suite.log"
 
 echo "== lintian"
 # Every tag at every level, overridden ones with the reason beside them;

@@ -33,6 +33,14 @@ joined() {
     printf '%s' "$text"
 }
 
+# verdict_lines LOG: the closing lines of a suite's run in LOG: each skipped
+# and failed test with its reason, and the verdict.
+verdict_lines() {
+    awk '/^(Skipped|Failed), and why:$/ { on = 1 }
+        /^[0-9]+ passed, [0-9]+ failed, [0-9]+ skipped$/ { print; on = 0; next }
+        on' "$1"
+}
+
 # require_commands PACKAGE COMMAND... [-- PACKAGE COMMAND...]...: skip when
 # any command is missing, naming every missing one with its package; fail
 # instead under BLANKVOL_REQUIRE_TOOLS=1, which the package's build and its
