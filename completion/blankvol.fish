@@ -102,6 +102,13 @@ function __blankvol_whole_word_files
     end
 end
 
+# fish offers no option after a "--" on the line, even one that is a
+# size's number, after which blankvol still reads options: there the
+# options are offered as plain words.
+function __blankvol_option_after_size_dashes
+    __blankvol_option_next; and contains -- -- (commandline -opc)
+end
+
 complete -c blankvol -f
 complete -c blankvol -n __blankvol_plain_word -F
 complete -c blankvol -n __blankvol_split_word -a '(__blankvol_whole_word_files)'
@@ -111,4 +118,13 @@ complete -c blankvol -n __blankvol_option_next -l help -d 'display this help and
 complete -c blankvol -n __blankvol_option_next -s s -l size \
     -d 'set disk image size in megabytes'
 complete -c blankvol -n __blankvol_option_next -l version \
+    -d 'display version information and exit'
+set -l force_text 'force creation of disk images even if they already exist.'
+set -l size_text 'set disk image size in megabytes'
+complete -c blankvol -n __blankvol_option_after_size_dashes -a -f -d $force_text
+complete -c blankvol -n __blankvol_option_after_size_dashes -a -s -d $size_text
+complete -c blankvol -n __blankvol_option_after_size_dashes -a --force -d $force_text
+complete -c blankvol -n __blankvol_option_after_size_dashes -a --help -d 'display this help and exit'
+complete -c blankvol -n __blankvol_option_after_size_dashes -a --size -d $size_text
+complete -c blankvol -n __blankvol_option_after_size_dashes -a --version \
     -d 'display version information and exit'

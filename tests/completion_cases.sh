@@ -20,8 +20,14 @@ FILES=(disk.img disk-old.img data.bin -odd.img 'space name.img' 'space other.img
     'vm-2026-12-21T10:00.img' 'vm=disk.img' "x'y.img" xy.img 'a\b.img' ab.img
     'p"q.img' pq.img 'say "hi".img' 'back\slash.img' $'new\nother.img' other.img
     'q:rest.img' $'vm:1\tz.img' 'vm=my disk.img' 'vm=Case.img' 'vm=case.img'
-    $'vm=new\nline.img' '--zvm=disk.img')
-DIRECTORIES=(dir 'd:ir')
+    $'vm=new\nline.img' '--zvm=disk.img' 'g?=t.img' 'gx=t.img' 'g*=t.img'
+    'g[x]=t.img' 'g$x=t.img' 'g=t.img' 'g`x`=t.img' '~/g=t.img')
+# The directory named ~ is the one a completion must not read for ~/.
+DIRECTORIES=(dir 'd:ir' '~')
+# A name only a size could follow: where bash took "--s=" for a path, it
+# would complete it. (zsh and fish offer files for a word that starts with
+# "-", so there it would change what --s offers.)
+[ "$shell" != bash ] || FILES+=('--s=1.img')
 LINKS=('dangling.img' 'nowhere')
 
 FORCE='force creation of disk images even if they already exist.'
@@ -174,3 +180,38 @@ row 'bash' 'blankvol vm=d*' line 'blankvol vm=d*'
 # A name with "=" and a newline cannot be put on the line whole there.
 row 'bash fish' 'blankvol vm=ne' line 'blankvol vm=ne'
 row 'zsh' 'blankvol vm=ne' line "blankvol vm=new\$'\\n'line.img"
+
+# Where the shell would expand what was typed before an "=" or ":" (a glob
+# character, $, a backquote, a leading ~), the word is left alone: matched
+# literally, the name put on the line would be expanded to another file's.
+# (g?=t.img would also be gx=t.img, g$x=t.img g=t.img.)
+row 'bash' 'blankvol g?=t' line 'blankvol g?=t'
+row 'bash' 'blankvol g*=t' line 'blankvol g*=t'
+row 'bash' 'blankvol g[x]=t' line 'blankvol g[x]=t'
+row 'bash' 'blankvol g$x=t' line 'blankvol g$x=t'
+row 'bash' 'blankvol g`x`=t' line 'blankvol g`x`=t'
+row 'bash' 'blankvol ~/g=t' line 'blankvol ~/g=t'
+# fish looks a variable up as it would expand it: one value, one name; a
+# list of two or of none would not expand to one word, so nothing.
+row 'fish' 'blankvol $one_dir/vm=d' line 'blankvol $one_dir/vm=disk.img '
+row 'fish' 'blankvol $two_dirs/vm=d' line 'blankvol $two_dirs/vm=d'
+row 'fish' 'blankvol $no_value/vm=d' line 'blankvol $no_value/vm=d'
+# A -- that is the size's number ends no option: an option still completes.
+row 'bash zsh fish' 'blankvol -s -- --f' line 'blankvol -s -- --force '
+row 'bash zsh fish' 'blankvol --size -- --v' line 'blankvol --size -- --version '
+# zsh offers an option once: given, it is not offered again.
+row 'zsh' 'blankvol -f --f' line 'blankvol -f --f'
+row 'zsh' 'blankvol --force --f' line 'blankvol --force --f'
+row 'zsh' 'blankvol -s 1 --si' line 'blankvol -s 1 --si'
+row 'bash' 'blankvol -s -- --' offers "--force$T$FORCE" "--help$T$HELP" "--size$T$SIZE" \
+    "--version$T$VERSION"
+# zsh and fish offer the files that start with "-" too, and zsh no option
+# given already.
+row 'fish' 'blankvol -s -- --' offers "--force$T$FORCE" "--help$T$HELP" "--size$T$SIZE" \
+    "--version$T$VERSION" "--zvm=disk.img$T"
+row 'zsh' 'blankvol -s -- --' offers "--force$T$FORCE" "--help$T$HELP" "--version$T$VERSION" \
+    "--zvm=disk.img$T"
+# Within an "=" of an option before the options end, a number or nothing
+# follows, never a file.
+row 'bash' 'blankvol --s=1' line 'blankvol --s=1'
+row 'fish' 'blankvol --zvm=d' line 'blankvol --zvm=d'

@@ -45,8 +45,8 @@ row() {
 source "$here/completion_cases.sh"
 (
     cd "$cwd"
-    touch -- "${FILES[@]}"
     mkdir -- "${DIRECTORIES[@]}"
+    touch -- "${FILES[@]}"
     ln -s -- "${LINKS[1]}" "${LINKS[0]}"
 )
 cd "$cwd"
@@ -132,12 +132,16 @@ drive_fish() {
 function fish_prompt; end
 function fish_greeting; end
 set -g fish_autosuggestion_enabled 0
+set -g one_dir .
+set -g two_dirs . dir
+set -g no_value
 source $(fish_quote "$completion")
 set -g case_number 1
 function case_done
     set -l out $(fish_quote "$out")
-    commandline >\$out/line-\$case_number
+    # The line last: the last row's line file ends the run.
     complete --do-complete=(cat \$out/typed-\$case_number) >\$out/offered-\$case_number
+    commandline >\$out/line-\$case_number
     commandline ''
     set case_number (math \$case_number + 1)
 end

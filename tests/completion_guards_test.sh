@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Every guard of the three completions has a row of completion_cases.sh
+# that fails without it: each guard below is removed or loosened in a copy
+# of its script, and completion_test.sh must then fail on that row.
+# Usage: completion_guards_test.sh BASH_FILE ZSH_FILE FISH_FILE
+set -euo pipefail
+source "$(dirname "$0")/test_lib.sh"
+require_commands python3 python3 -- zsh zsh -- fish fish
+
+here=$(realpath "$(dirname "$0")")
+declare -A file=([bash]=$(realpath "$1") [zsh]=$(realpath "$2") [fish]=$(realpath "$3"))
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# spoiled NAME SHELL SED MESSAGE: the shell's script changed by SED fails
+# the completion test with MESSAGE among its lines.
+spoiled() {
+    local name=$1 shell=$2 got status=0
+    mkdir "$work/$name"
+    cp "${file[$shell]}" "$work/$name/"
+    local copy
+    copy=$work/$name/$(basename "${file[$shell]}")
+    sed -i -E "$3" "$copy"
+    ! cmp -s "${file[$shell]}" "$copy" || { problem "$name: the change does not apply"; return; }
+    got=$(TMPDIR=$work/$name "$here/completion_test.sh" "$shell" "$copy" 2>&1) || status=$?
+    [ "$status" = 1 ] || problem "$name: status $status, not 1"
+    grep -qF -- "$4" <<<"$got" || problem "$name: no '$4' among:"$'\n'"$got"
+}
+
+# bash: what it must not match literally, before an "=" or ":".
+spoiled bash-glob bash 's/elif \[\[ \$c == \[\*\?\[\] \]\]; then/elif false; then/' \
+    "'blankvol g?=t<Tab>' gives 'blankvol g?=t.img '"
+spoiled bash-dollar bash 's/elif \[\[ \$c == \[\\\$\\`\] \]\]; then/elif false; then/' \
+    "'blankvol g\$x=t<Tab>' gives 'blankvol g\$x=t.img '"
+spoiled bash-tilde bash "/\[\[ \\\$text != '~'\* \]\] \|\| return 1/d" \
+    "'blankvol ~/g=t<Tab>' gives 'blankvol ~/g=t.img '"
+# bash and fish: a -- that is the size's number ends no option.
+spoiled bash-size-dashes bash 's/if \[\[ -n \$size_next \]\]; then/if [[ -n $size_next \&\& ${words[i]} != -- ]]; then/' \
+    "'blankvol -s -- --f<Tab>' gives 'blankvol -s -- --f',"
+spoiled fish-size-dashes fish 's/if test \$size_next = 1$/if test $size_next = 1; and test "$word" != --/' \
+    "(fish) 'blankvol -s -- --f<Tab>' gives"
+spoiled fish-options-after-dashes fish '/^function __blankvol_option_after_size_dashes$/,/^end$/s/contains -- -- /false /' \
+    "(fish) 'blankvol -s -- --f<Tab>' gives"
+# The "=" forms: any prefix of --size, and any option's "=" in fish.
+spoiled bash-size-equals bash 's/_blankvol_is_size_option "\$\{cur%%=\*\}"/[[ $cur == --size=* ]]/' \
+    "'blankvol --s=1<Tab>' gives 'blankvol --s=1.img '"
+spoiled fish-option-equals fish "s/not string match -qr -- '\^--\[\^=\]\*=' /true; or string match -qr -- '^--[^=]*=' /" \
+    "(fish) 'blankvol --zvm=d<Tab>' gives"
+# zsh: an option given is not offered again.
+spoiled zsh-force-once zsh "s/'\(-f --force\)'/''/" "(zsh) 'blankvol -f --f<Tab>' gives"
+spoiled zsh-size-once zsh "s/'\(-s --size\)'/''/" "(zsh) 'blankvol -s 1 --si<Tab>' gives"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "completion guards: each fails its row when removed"
