@@ -221,6 +221,8 @@ if full_device; then
     run -f -s 1 /dev/full
     [ "$status" -eq 1 ] && [ "$err" = "$start_line"'1MB image /dev/full.blankvol: An error occured writing diskimage' ] ||
         problem "blankvol -f -s 1 /dev/full ends with $status and prints: $err"
+else
+    left_out "a write error on /dev/full (not the device that fails every write here)"
 fi
 
 # The example output, line for line.
@@ -442,6 +444,7 @@ error_status=$REPLY
 statuses=
 fresh
 for args in '-q x.img' '-s' '-s 1' '-s 1 missing/x.img' '-f -s 1 /dev/full'; do
+    # Left out with the write error above where /dev/full is not the device.
     [[ $args != *dev/full* ]] || full_device || continue
     read -r -a words <<<"$args"
     run "${words[@]}"
