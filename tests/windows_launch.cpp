@@ -12,6 +12,11 @@
 // (four hex digits) stands for that one UTF-16 unit, a lone surrogate too.
 // Exits with the program's exit code when it is 0 to 255; any other code
 // (such as -1) is printed, and the launcher exits with 125.
+//
+// windows_launch --probe FILE [ARG...]: what a program it starts is handed,
+// so that the launcher itself can be checked: writes to FILE, a line each,
+// each standard handle as "null", "invalid" or "handle", then each ARG as
+// UTF-8.
 
 #include <windows.h>
 
@@ -93,10 +98,34 @@ bool handle_for(const wchar_t *choice, DWORD which, HANDLE *handle)
     return *handle != INVALID_HANDLE_VALUE;
 }
 
+const char *handle_kind(DWORD which)
+{
+    const HANDLE handle = GetStdHandle(which);
+    return handle == nullptr ? "null" : handle == INVALID_HANDLE_VALUE ? "invalid" : "handle";
+}
+
+int probe(const wchar_t *file, int count, wchar_t *args[])
+{
+    FILE *report = _wfopen(file, L"wb");
+    if (report == nullptr)
+        return LAUNCH_FAILED;
+    for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE})
+        fprintf(report, "%s\n", handle_kind(which));
+    for (int i = 0; i < count; i++) {
+        static char utf8[4 * 32768];
+        if (WideCharToMultiByte(CP_UTF8, 0, args[i], -1, utf8, sizeof utf8, nullptr, nullptr) == 0)
+            return LAUNCH_FAILED;
+        fprintf(report, "%s\n", utf8);
+    }
+    return fclose(report) == 0 ? 0 : LAUNCH_FAILED;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t *argv[])
 {
+    if (argc >= 3 && std::wstring(argv[1]) == L"--probe")
+        return probe(argv[2], argc - 3, argv + 3);
     if (argc < 5) {
         fputs("usage: windows_launch STDIN STDOUT STDERR PROGRAM [ARG...]\n", stderr);
         return LAUNCH_FAILED;
