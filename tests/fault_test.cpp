@@ -255,6 +255,13 @@ const std::vector<process_case> WINDOWS_FAULTS = {
      {0, "", {{"b.img", MIB}}},
      {EXISTING_A},
      invalid_handles({2})},
+    // An image large enough for dots: had standard error no NUL, the image
+    // could take its descriptor, and the dots would land in it.
+    {"invalid_error_handle_gets_nul_before_the_image",
+     {"-s", "10", "a.img"},
+     {0, "", {{"a.img", 10 * MIB}}},
+     {},
+     invalid_handles({2})},
     {"forced_directory_is_an_open_error_on_windows",
      {"-s", "1", "a.img", "-f", "d", "c.img"},
      {1, made("1", "a.img", 1) + "blankvol: Permission denied\n", {{"a.img", MIB}}},
