@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// The check every row ends with, check_run, shown failing on what it must
+// catch: a stand-in for the tool (a shell command, run in the sandbox as
+// the tool is) spoils one thing a row promises, and check_run must report
+// it with its message. One stand-in that spoils nothing must pass.
+
+#include "case_check.hpp"
+#include "tool_run.hpp"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+namespace blankvol_test {
+namespace {
+
+const std::string THREE_MIB = std::to_string(3 * MIB);
+// A 3 MiB image of zeros but for its last byte, which printf then writes.
+const std::string ZEROS_BUT_LAST = "head -c " + std::to_string(3 * MIB - 1) + " /dev/zero >a.img; ";
+
+struct spoiled_case {
+    std::string name;
+    std::string script;  // what the stand-in does, in the sandbox
+    std::string message; // among check_run's failures
+};
+
+const fixture_entry KEPT{"kept.img", node::file, "precious contents\n"};
+// The promise every stand-in is judged by: status 0, nothing on either
+// stream, a 3 MiB image of zeros, kept.img untouched, nothing else.
+const expectation PROMISE{0, "", {{"a.img", 3 * MIB}}};
+const std::string KEEPS_PROMISE = "head -c " + THREE_MIB + " /dev/zero >a.img";
+
+const std::vector<spoiled_case> SPOILED = {
+    {"writes_to_standard_output", KEEPS_PROMISE + "; printf x", "standard output must stay empty"},
+    {"writes_to_standard_error", KEEPS_PROMISE + "; printf x >&2", "result.err"},
+    {"ends_with_another_status", KEEPS_PROMISE + "; exit 3", "result.status"},
+    {"image_ends_with_0x01", ZEROS_BUT_LAST + "printf '\\001' >>a.img",
+     "a.img has a non-zero byte at " + std::to_string(3 * MIB - 1)},
+    {"image_ends_with_0x80", ZEROS_BUT_LAST + "printf '\\200' >>a.img",
+     "a.img has a non-zero byte at " + std::to_string(3 * MIB - 1)},
+    {"image_one_mib_short", "head -c " + std::to_string(2 * MIB) + " /dev/zero >a.img",
+     "a.img has " + std::to_string(2 * MIB) + " bytes, not " + THREE_MIB},
+    {"image_missing", "", "a.img is missing"},
+    {"kept_file_changed_in_place", KEEPS_PROMISE + "; printf 'Precious contents\\n' >kept.img",
+     "kept.img has changed"},
+    {"kept_file_removed", KEEPS_PROMISE + "; rm kept.img", "kept.img has gone"},
+    {"another_file_made", KEEPS_PROMISE + "; : >other.img", "other.img was made but must not be"},
+};
+
+class check_run_fails : public ::testing::TestWithParam<spoiled_case> {};
+
+TEST_P(check_run_fails, on_a_stand_in_that_spoils_it)
+{
+    const spoiled_case &c = GetParam();
+    sandbox box;
+    box.add_file(KEPT.name, KEPT.data);
+    const auto before = box.snapshot();
+    const run_result result = box.run({"-c", c.script}, {.program = "/bin/sh"});
+    EXPECT_NONFATAL_FAILURE(check_run(box, before, result, PROMISE), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(spoiled, check_run_fails, ::testing::ValuesIn(SPOILED),
+                         [](const auto &info) { return info.param.name; });
+
+TEST(check_run_passes, a_stand_in_that_keeps_the_promise)
+{
+    sandbox box;
+    box.add_file(KEPT.name, KEPT.data);
+    const auto before = box.snapshot();
+    const run_result result = box.run({"-c", KEEPS_PROMISE}, {.program = "/bin/sh"});
+    check_run(box, before, result, PROMISE);
+}
+
+} // namespace
+} // namespace blankvol_test
