@@ -4,7 +4,8 @@
 # failed one with its first complaint, and the verdict, in which a skip is
 # no pass and a test that could not start is a failure; on the running log,
 # not the one an earlier run left, while CTest is still writing it; and
-# nothing after a listing (ctest -N), which runs no test.
+# nothing after a listing (ctest -N), which runs no test; and under CI, a
+# failed run for a skip that the list of expected skips does not hold.
 # Usage: verdict_test.sh CMAKE VERDICT_SCRIPT
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
@@ -87,5 +88,29 @@ passing_log >"$work/running-mixed/LastTest.log"
 mixed_log >"$work/running-mixed/LastTest.log.tmp"
 check running-mixed "$mixed_report"
 
+# Under CI=true, a skip not on the list fails the run, naming the test, and
+# the verdict still ends it; a skip on the list does not.
+printf '%s\n' '# a comment, which matches everything: ^' '^completion\.zsh: zsh is not installed' \
+    >"$work/expected"
+# check_ci NAME STATUS UNEXPECTED: the run under CI=true on $work/NAME's log
+# ends with STATUS, and names UNEXPECTED (a space-separated list) as not
+# expected, and no other test.
+check_ci() {
+    local got status=0 named
+    got=$(CI=true "$cmake" -DLOG="$work/$1/LastTest.log" -DEXPECTED_SKIPS="$work/expected" \
+        -P "$script" 2>&1) || status=$?
+    [ "$status" = "$2" ] || problem "$1 under CI: status $status, not $2, with:"$'\n'"$got"
+    named=$(sed -n '/skipped under CI, and not in/,$p' <<<"$got" | sed -n 's/^ *\([a-z][^ ]*\)$/\1/p' |
+        paste -sd ' ')
+    [ "$named" = "$3" ] || problem "$1 under CI: names '$named' as not expected, not '$3', in:"$'\n'"$got"
+    [[ $(tail -n 1 <<<"$got") == *" passed, "*" failed, "*" skipped" ]] ||
+        problem "$1 under CI: the verdict does not end it:"$'\n'"$got"
+}
+check_ci mixed 1 "image.counts.one_write_call_per_mib"
+mkdir "$work/only-expected"
+entry 1 1 completion.zsh passed 'skipped: zsh is not installed (Debian package zsh)' \
+    >"$work/only-expected/LastTest.log"
+check_ci only-expected 0 ""
+
 [ "$failures" -eq 0 ] || exit 1
-echo "verdict: each skip and failure with its reason, then the counts; the running log only"
+echo "verdict: each skip and failure with its reason, then the counts; the running log only; under CI, a skip not expected fails"
