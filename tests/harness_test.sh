@@ -177,7 +177,8 @@ CMAKE
 "$cmake" -S "$project" -B "$project/build" >"$work/configure.log" 2>&1 ||
     fail "the wiring project does not configure: $(cat "$work/configure.log")"
 status=0
-got=$(cd "$project/build" && "$ctest" 2>/dev/null) || status=$?
+# Outside CI, whatever this run's own setting: its skips are not CI's.
+got=$(cd "$project/build" && CI='' "$ctest" 2>/dev/null) || status=$?
 [ "$status" = 8 ] || problem "the wiring: ctest's status is $status, not 8 (a failure passed the run?)"
 grep -qE '^ *10/12 Test +#10: probe\.skips .*\*\*\*Skipped' <<<"$got" ||
     problem "the wiring: status 77 is not reported as a skip"

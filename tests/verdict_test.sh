@@ -67,7 +67,8 @@ passing_log() {
 # check NAME EXPECTED: the report on the log in $work/$NAME/LastTest.log.
 check() {
     local got
-    got=$("$cmake" -DLOG="$work/$1/LastTest.log" -P "$script" 2>&1)
+    # Outside CI, whatever this run's own setting.
+    got=$(CI='' "$cmake" -DLOG="$work/$1/LastTest.log" -P "$script" 2>&1)
     [ "$got" = "$2" ] || problem "$1: the report is"$'\n'"$got"$'\n'"not"$'\n'"$2"
 }
 
