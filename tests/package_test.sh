@@ -84,12 +84,9 @@ fi
 # The option alone, without the profile, must keep the tests out as well.
 build "$second" nocheck
 configures_no_test "$second.log"
-# And so must the profile alone; its configure step shows it.
+# And so must the profile alone, without the option: a whole build.
 profile_only=$work/profile-only/blankvol
-get_source "$profile_only"
-(cd "$profile_only" && DEB_BUILD_OPTIONS= DEB_BUILD_PROFILES=nocheck \
-    debian/rules override_dh_auto_configure >"$profile_only.log" 2>&1) ||
-    fail "configuring with the nocheck profile alone failed: $(tail -n 20 "$profile_only.log")"
+build "$profile_only" "" nocheck
 configures_no_test "$profile_only.log"
 # What debhelper passes to every CMake project must not warn in ours.
 for log in "$first.log" "$second.log"; do
