@@ -138,6 +138,7 @@ endif()
 string(STRIP "${unexpected_report}" unexpected_report)
 if(unexpected_report)
     # Fails the script, and so the run, once the verdict below is out.
-    message(SEND_ERROR "skipped under CI, and not in ${EXPECTED_SKIPS}:\n  ${unexpected_report}")
+    message(SEND_ERROR "these skips are not expected under CI:\n  ${unexpected_report}\n"
+                       "the expected ones are listed in ${EXPECTED_SKIPS}")
 endif()
 message("${passed} passed, ${failed} failed, ${skipped} skipped")

@@ -101,8 +101,8 @@ check_ci() {
     got=$(CI=true "$cmake" -DLOG="$work/$1/LastTest.log" -DEXPECTED_SKIPS="$work/expected" \
         -P "$script" 2>&1) || status=$?
     [ "$status" = "$2" ] || problem "$1 under CI: status $status, not $2, with:"$'\n'"$got"
-    named=$(sed -n '/skipped under CI, and not in/,$p' <<<"$got" | sed -n 's/^ *\([a-z][^ ]*\)$/\1/p' |
-        paste -sd ' ')
+    named=$(sed -n '/not expected under CI:$/,/the expected ones are listed in/p' <<<"$got" |
+        sed -n 's/^ *\([a-z][^ ]*\)$/\1/p' | paste -sd ' ')
     [ "$named" = "$3" ] || problem "$1 under CI: names '$named' as not expected, not '$3', in:"$'\n'"$got"
     [[ $(tail -n 1 <<<"$got") == *" passed, "*" failed, "*" skipped" ]] ||
         problem "$1 under CI: the verdict does not end it:"$'\n'"$got"
