@@ -194,13 +194,13 @@ Failed, and why:
 [ "$report" = "$want" ] || problem "the wiring's closing lines are"$'\n'"$report"$'\n'"not"$'\n'"$want"$'\n'"in:"$'\n'"$got"
 
 [ "$wrong" = 0 ] || exit 1
+# The package's build and its installed-package test require every tool
+# the package declares; they look for this line to show that the setting
+# reached the tests, which a check left out here does not change.
+[ "${BLANKVOL_REQUIRE_TOOLS:-}" != 1 ] || echo "every declared tool is required here (BLANKVOL_REQUIRE_TOOLS=1)"
 if [ ${#not_checked[@]} -gt 0 ]; then
     [ "${CI:-}" != true ] || fail "left out: ${not_checked[*]}; CI must allow it"
     echo "skipped: left out: ${not_checked[*]} (the other checks passed)"
     exit 77
 fi
 echo "harness: the library's checks, skips and required tools; registration; CTest's skip wiring and list"
-# The package's build and its installed-package test require every tool
-# the package declares; they look for this line to show that the setting
-# reached the tests.
-[ "${BLANKVOL_REQUIRE_TOOLS:-}" != 1 ] || echo "every declared tool is required here (BLANKVOL_REQUIRE_TOOLS=1)"
