@@ -5,7 +5,8 @@
 # tool judged as another target's, as a static musl build, and as a
 # Mach-O; a soft-float program as armhf and a hard-float one as armel; an
 # i686 program that names the system's loader; a static glibc program as
-# musl. It passes the programs it should.
+# musl; a shared object as static; a Mach-O of each architecture as the
+# other's. It passes the programs it should.
 # Usage: binary_test_test.sh TOOL
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
@@ -80,5 +81,23 @@ if [ "$host" = linux-x86_64 ] && compiled static-glibc gcc gcc -static; then
     judged fail linux-x86_64-musl "$work/static-glibc"
     judged pass linux-x86_64 --static "$work/static-glibc"
 fi
+# A shared object names no loader, but is no static program either.
+if [ "$host" = linux-x86_64 ] && compiled shared-object gcc gcc -shared -fPIC; then
+    judged fail linux-x86_64 --static "$work/shared-object"
+    grep -qF "is not static" "$work/judged.log" ||
+        problem "binary_test.sh --static fails a shared object for another reason: $(cat "$work/judged.log")"
+fi
+# A Mach-O header of each architecture (magic, CPU type and subtype, an
+# executable), which file(1) names as it would the program: each is no
+# program of the other architecture.
+python3 -c 'import struct, sys
+for name, cpu, sub in (("x86_64", 0x01000007, 3), ("arm64", 0x0100000C, 0)):
+    open(sys.argv[1] + "/macho-" + name, "wb").write(struct.pack("<7I", 0xFEEDFACF, cpu, sub, 2, 0, 0, 0))' "$work"
+judged fail macos-arm64 "$work/macho-x86_64"
+grep -qF "is no macos-arm64 program" "$work/judged.log" ||
+    problem "binary_test.sh macos-arm64 fails an x86_64 Mach-O for another reason: $(cat "$work/judged.log")"
+judged fail macos-x86_64 "$work/macho-arm64"
+grep -qF "is no macos-x86_64 program" "$work/judged.log" ||
+    problem "binary_test.sh macos-x86_64 fails an arm64 Mach-O for another reason: $(cat "$work/judged.log")"
 
 finish "binary checks: each fails on a program spoiled for it"
