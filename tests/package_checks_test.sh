@@ -44,7 +44,8 @@ for line in '-- Found GTest: /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.c
     judged "a log with '$line'" fault configures_no_test "$work/tests.log"
 done
 
-# deb NAME DEPENDS: a package like ours, with these dependencies.
+# deb NAME DEPENDS [SED]: a package like ours, with these dependencies, and
+# its control file changed by SED.
 deb() {
     local root=$work/$1
     # Modes of its own, not the caller's umask's: dpkg-deb refuses a
@@ -63,6 +64,7 @@ Depends: $2
 Description: make blank disk images
  Writes files of zeros of the size asked.
 CONTROL
+    [ -z "${3:-}" ] || sed -i -E "$3" "$root/DEBIAN/control"
     chmod 644 "$root/DEBIAN/control"
     dpkg-deb --root-owner-group -b "$root" "$work/$1.deb" >/dev/null
 }
@@ -72,6 +74,20 @@ deb runtime 'libc6 (>= 2.34), libstdc++6 (>= 12)'
 judged "Depends on the C++ runtime too" fault fields_hold "$work/runtime.deb"
 deb headers 'libc6-dev (>= 2.34)'
 judged "Depends on the C library's headers" fault fields_hold "$work/headers.deb"
+deb before 'libfoo1, libc6 (>= 2.34)'
+judged "Depends on another library first" fault fields_hold "$work/before.deb"
+# Each field whole: a value that only holds ours is not ours.
+while read -r name field value; do
+    deb "$name" 'libc6 (>= 2.34)' "s/^$field: .*/$field: $value/"
+    judged "$field: $value" fault fields_hold "$work/$name.deb"
+done <<'FIELDS'
+package-before   Package  xblankvol
+package-after    Package  blankvol2
+version-before   Version  11.0
+version-after    Version  1.0.1
+section-before   Section  oldutils
+section-after    Section  utils2
+FIELDS
 
 # lintian on a spoiled package (no copyright, no changelog), and its report
 # lines of each level that fails; overrides and notes do not.
