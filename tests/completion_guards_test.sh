@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Every guard of the three completions has a row of completion_cases.sh
 # that fails without it: each guard below is removed or loosened in a copy
-# of its script, and completion_test.sh must then fail on that row.
+# of its script, and completion_test.sh must then fail on that row. Two
+# more spoil a script so that only the test's own checks can see it.
 # Usage: completion_guards_test.sh BASH_FILE ZSH_FILE FISH_FILE
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
@@ -50,6 +51,13 @@ spoiled fish-option-equals fish "s/not string match -qr -- '\^--\[\^=\]\*=' /tru
 # zsh: an option given is not offered again.
 spoiled zsh-force-once zsh "s/'\(-f --force\)'/''/" "(zsh) 'blankvol -f --f<Tab>' gives"
 spoiled zsh-size-once zsh "s/'\(-s --size\)'/''/" "(zsh) 'blankvol -s 1 --si<Tab>' gives"
+
+# And the test's own checks of what a shell left: the line whole, not a
+# prefix of it, and the shell's options as they were.
+spoiled bash-files-after-size bash 's/^    if \[\[ -n \$size_next \]\] \|\|$/    if false \&\&/' \
+    "'blankvol -s dis<Tab>' gives 'blankvol -s disk', not 'blankvol -s dis'"
+spoiled bash-changes-options bash 's/^    COMPREPLY=\(\)$/&\n    shopt -s nocasematch/' \
+    "'blankvol --<Tab>' changes the shell's options"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "completion guards: each fails its row when removed"
