@@ -99,12 +99,14 @@ echo "Total Tests: $(grep -c . <<<"$names" || true)"
 CTEST
 chmod +x "$work/bin/ctest"
 printf '%s\n' cli.cases/a cli.cases/b image.counts.one fault.x >"$work/registered"
-# registration NAME WANT_STATUS WANT_LINE README_TEXT
+# registration NAME WANT_STATUS WANT_LINE README_TEXT [ARGS...]: with ARGS
+# in place of the preset (--build DIR CTEST, as the release suite runs it).
 registration() {
-    local got status=0
+    local got status=0 args=("${@:5}")
+    [ ${#args[@]} -gt 0 ] || args=(release)
     printf '%s\n' "$4" >"$work/checkout/tests/README.md"
     got=$(cd "$work/checkout" && PATH=$work/bin:$PATH REGISTERED=$work/registered \
-        "$source_dir/tests/parts_registered.sh" release 2>&1) || status=$?
+        "$source_dir/tests/parts_registered.sh" "${args[@]}" 2>&1) || status=$?
     [ "$status" = "$2" ] || problem "registration, $1: status $status, not $2: $got"
     grep -qxF -- "$3" <<<"$got" || problem "registration, $1: no line '$3' in: $got"
 }
@@ -124,6 +126,13 @@ registration "a named test not registered" 1 "FAIL: cli.cases/gone is not regist
 registration "a ctest line that selects nothing" 1 \
     "FAIL: ctest --preset release -R '^image\\.nothing' selects no test" "$good_readme
 ctest --preset release -R '^image\\.nothing'"
+mkdir "$work/stand-in-build"
+registration "all registered, listed from a build" 0 \
+    "registered in the build in $work/stand-in-build: 2 parts (cli image), 2 named tests, 2 ctest lines" \
+    "$good_readme" --build "$work/stand-in-build" "$work/bin/ctest"
+registration "a named test not registered, listed from a build" 1 "FAIL: cli.cases/gone is not registered" \
+    "$good_readme
+\`cli.cases/gone\` went." --build "$work/stand-in-build" "$work/bin/ctest"
 
 # The check that ends the Windows tests, with a stand-in wine-run that
 # stops nothing: a process of the prefix still running, and the server

@@ -6,16 +6,30 @@
 # never registered never fails, so this is what notices one dropped.
 # Counts nothing beyond that. Run from the top of the checkout.
 # Usage: tests/parts_registered.sh PRESET
+#        tests/parts_registered.sh --build DIR CTEST
+#   With --build, lists the tests of the build in DIR, as the release
+#   suite's own test does, from a copy of its test files: a listing in DIR
+#   would write CTest's log there, in place of the log of the run it is
+#   part of.
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
-preset=$1
 readme=tests/README.md
 [ -f "$readme" ] || fail "run from the top of the checkout: no $readme here"
+if [ "$1" = --build ]; then
+    build=$(realpath "$2") ctest=$3 listed_from="the build in $2"
+    listing=$(mktemp -d)
+    trap 'rm -rf "$listing"' EXIT
+    (cd "$build" && find . -name CTestTestfile.cmake -exec cp --parents {} "$listing" \;)
+    list() { "$ctest" --test-dir "$listing" -N "$@"; }
+else
+    preset=$1 listed_from=$1
+    list() { ctest --preset "$preset" -N "$@"; }
+fi
 
 # selected ARGS...: how many tests ctest lists for these arguments.
 selected() {
-    ctest --preset "$preset" -N "$@" | sed -n 's/^Total Tests: \([0-9]*\)$/\1/p'
+    list "$@" | sed -n 's/^Total Tests: \([0-9]*\)$/\1/p'
 }
 
 mapfile -t parts < <(sed -nE 's/^## .*\(`([a-z]+)\.`\)$/\1/p' "$readme")
@@ -45,4 +59,4 @@ for line in "${lines[@]}"; do
 done
 
 [ "$failures" -eq 0 ] || exit 1
-echo "registered in $preset: ${#parts[@]} parts (${parts[*]}), ${#names[@]} named tests, ${#lines[@]} ctest lines"
+echo "registered in $listed_from: ${#parts[@]} parts (${parts[*]}), ${#names[@]} named tests, ${#lines[@]} ctest lines"
