@@ -1,20 +1,22 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Makes the release archives and their SHA256SUMS, the same bytes from the
-same commit wherever and whenever they are made.
+"""Makes the release archives, SHA256SUMS over them and a NAME.sha256 beside
+each, the same bytes from the same commit wherever and whenever they are
+made.
 
 Every time stamp is SOURCE_DATE_EPOCH (from the environment, or else the
 commit's time from git): the entries of each archive, and the PE header of
 a Windows exe, which some linkers stamp with the link time. Entries are
 sorted, owned by 0:0 with no names, mode 0755 (the tool, directories) or
 0644; gzip stores no name and no time. Any other archive in OUT is removed,
-so that SHA256SUMS lists exactly what is there.
+so that SHA256SUMS lists exactly what is there. Each sum is in sha256sum's
+format, which shasum -a 256 -c reads too.
 
 Usage: archive.py OUT SOURCE VERSION TARGET=BINARY[,EXTRA...] ...
 A TARGET starting with "windows-" gives a zip of the exe, README.md,
-LICENSE and the EXTRA files (the manual page as text); any other gives a
-.tar.gz of the tool, its manual page, the three completion scripts,
-README.md and LICENSE. Each unpacks into one directory,
+LICENSE, CHANGELOG.md and the EXTRA files (the manual page as text); any
+other gives a .tar.gz of the tool, its manual page, the three completion
+scripts, README.md, LICENSE and CHANGELOG.md. Each unpacks into one directory,
 blankvol-VERSION-TARGET.
 """
 
@@ -54,7 +56,7 @@ def members(target, binary, extras, source):
     """(name in the archive, bytes, executable) for one target, sorted."""
     tree = pathlib.Path(source)
     files = [(pathlib.Path(binary).name, pathlib.Path(binary).read_bytes(), True)]
-    files += [(name, (tree / name).read_bytes(), False) for name in ("README.md", "LICENSE")]
+    files += [(name, (tree / name).read_bytes(), False) for name in ("README.md", "LICENSE", "CHANGELOG.md")]
     if target.startswith("windows-"):
         files += [(pathlib.Path(e).name, pathlib.Path(e).read_bytes(), False) for e in extras]
     else:
@@ -123,8 +125,12 @@ def main(argv):
             name = f"{top}.tar.gz"
             make_tar_gz(out / name, top, files, epoch)
         made.append(name)
+    # Beside each archive its own sum, for a user who fetched that one alone.
+    for name in list(made):
+        (out / f"{name}.sha256").write_text(f"{hashlib.sha256((out / name).read_bytes()).hexdigest()}  {name}\n")
+    kept = set(made) | {f"{name}.sha256" for name in made}
     for stale in out.iterdir():
-        if stale.name not in made and stale.name.startswith("blankvol-"):
+        if stale.name not in kept and stale.name.startswith("blankvol-"):
             stale.unlink()
     sums = "".join(f"{hashlib.sha256((out / n).read_bytes()).hexdigest()}  {n}\n"
                    for n in sorted(made))

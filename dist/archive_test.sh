@@ -40,13 +40,13 @@ LIST
 case $target in
 windows-*)
     require_commands groff-base groff
-    want=$'LICENSE 644\nREADME.md 644\nblankvol.exe 755\nblankvol.txt 644'
+    want=$'CHANGELOG.md 644\nLICENSE 644\nREADME.md 644\nblankvol.exe 755\nblankvol.txt 644'
     binary=$dir/blankvol.exe
     groff -man -Tutf8 -P-cbou "$source/man/blankvol.1" 2>/dev/null | cmp -s - "$dir/blankvol.txt" ||
         problem "blankvol.txt is not the tree's manual page as plain text"
     ;;
 *)
-    want=$'LICENSE 644\nREADME.md 644\n_blankvol 644\nblankvol 755\nblankvol.1 644\nblankvol.bash 644\nblankvol.fish 644'
+    want=$'CHANGELOG.md 644\nLICENSE 644\nREADME.md 644\n_blankvol 644\nblankvol 755\nblankvol.1 644\nblankvol.bash 644\nblankvol.fish 644'
     binary=$dir/blankvol
     same blankvol.1 "$source/man/blankvol.1"
     same blankvol.bash "$source/completion/blankvol.bash"
@@ -57,6 +57,7 @@ esac
 [ "$listing" = "$want" ] || problem "$dir holds, with modes: $(tr '\n' ' ' <<<"$listing")"
 same README.md "$source/README.md"
 same LICENSE "$source/LICENSE"
+same CHANGELOG.md "$source/CHANGELOG.md"
 ! grep -qF "$source" "$binary" || problem "$binary holds the path it was built at, $source"
 
 # Static for Linux, and stripped, since nothing is left to debug it with.

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# sums_test.sh fails on download directories spoiled for it, each made
+# here from two small stand-in archives, and passes a sound one.
+# Usage: sums_test_test.sh
+set -euo pipefail
+source "$(dirname "$0")/../tests/test_lib.sh"
+require_commands coreutils sha256sum -- perl shasum
+
+here=$(realpath "$(dirname "$0")")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# made NAME [SED_ON_A_SUM]: a directory of two archives and their sums, the
+# first archive's .sha256 changed by SED_ON_A_SUM.
+made() {
+    local dir=$work/$1 name
+    mkdir "$dir"
+    printf 'a' >"$dir/blankvol-1.0-a.tar.gz"
+    printf 'b' >"$dir/blankvol-1.0-b.zip"
+    (cd "$dir" && sha256sum blankvol-1.0-a.tar.gz blankvol-1.0-b.zip >SHA256SUMS)
+    for name in blankvol-1.0-a.tar.gz blankvol-1.0-b.zip; do
+        grep -F "  $name" "$dir/SHA256SUMS" >"$dir/$name.sha256"
+    done
+    [ -z "${2:-}" ] || sed -i -E "$2" "$dir/blankvol-1.0-a.tar.gz.sha256"
+}
+# judged NAME MESSAGE: sums_test.sh on $work/NAME fails with MESSAGE, or
+# passes where MESSAGE is empty.
+judged() {
+    local got status=0
+    got=$("$here/sums_test.sh" "$work/$1" 2>&1) || status=$?
+    if [ -z "$2" ]; then
+        [ "$status" = 0 ] || problem "$1: status $status: $got"
+    else
+        [ "$status" = 1 ] || problem "$1: status $status, not 1"
+        grep -qF -- "$2" <<<"$got" || problem "$1: no '$2' among:"$'\n'"$got"
+    fi
+}
+made sound
+judged sound ""
+made stale
+printf 'old' >"$work/stale/blankvol-0.9-a.tar.gz"
+judged stale "SHA256SUMS lists 'blankvol-1.0-a.tar.gz blankvol-1.0-b.zip', not the archives there"
+made no-sum
+rm "$work/no-sum/blankvol-1.0-b.zip.sha256"
+judged no-sum "blankvol-1.0-b.zip has no blankvol-1.0-b.zip.sha256 beside it"
+made one-space 's/  / /'
+judged one-space "shasum -a 256 -c blankvol-1.0-a.tar.gz.sha256 fails"
+made other-hash 's/^./0/; s/^00/11/'
+judged other-hash "blankvol-1.0-a.tar.gz.sha256 is not SHA256SUMS's line for it"
+made one-space-sums
+sed -i 's/  / /' "$work/one-space-sums/SHA256SUMS"
+judged one-space-sums "SHA256SUMS lists"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "sums check: fails on a stale archive, a missing or other sum, one space; passes the sound directory"
