@@ -9,7 +9,8 @@
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 # None of these is a build dependency of the package.
-optional_commands gcc-mingw-w64-x86-64-win32 x86_64-w64-mingw32-gcc-win32 x86_64-w64-mingw32-windres \
+optional_commands gcc-mingw-w64-x86-64-win32 x86_64-w64-mingw32-gcc-win32 \
+    -- binutils-mingw-w64-x86-64 x86_64-w64-mingw32-windres \
     -- file file -- llvm llvm-objdump llvm-readobj -- python3 python3
 
 here=$(realpath "$(dirname "$0")")
