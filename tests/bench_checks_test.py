@@ -8,14 +8,14 @@ Usage: bench_checks_test.py BENCH_RUN
 """
 
 import importlib.machinery
-import importlib.util
 import os
 import sys
 import tempfile
+import types
 
 loader = importlib.machinery.SourceFileLoader("bench_run", sys.argv[1])
-spec = importlib.util.spec_from_loader("bench_run", loader)
-bench = importlib.util.module_from_spec(spec)
+bench = types.ModuleType(loader.name)
+bench.__file__ = loader.path
 loader.exec_module(bench)
 
 failures = 0
