@@ -49,7 +49,7 @@ for program in "$@"; do
         esac
         interpreter=$(readelf -l "$program" | sed -n 's/.*\[Requesting program interpreter: \(.*\)\]$/\1/p')
         if [ -n "$static" ] || [ "$target" = linux-x86_64-musl ]; then
-            [ -z "$interpreter" ] && [[ $type == *"statically linked"* ]] ||
+            [ -z "$interpreter" ] && [[ $type == *"statically linked"* || $type == *"static-pie linked"* ]] ||
                 problem "$program is not static: $type"
         elif [ "$target" = linux-i686 ]; then
             [ "$interpreter" = /usr/i686-linux-gnu/lib/ld-linux.so.2 ] ||

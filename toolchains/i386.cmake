@@ -6,5 +6,9 @@
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(BLANKVOL_TRIPLET i686-linux-gnu)
 include(${CMAKE_CURRENT_LIST_DIR}/debian-cross.cmake)
-set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-Wl,--dynamic-linker=/usr/${BLANKVOL_TRIPLET}/lib/ld-linux.so.2 -Wl,-rpath,/usr/${BLANKVOL_TRIPLET}/lib")
+# A download's static PIE takes neither: with a loader named it would ask
+# for one, and its own start code crashes on an rpath.
+if(NOT BLANKVOL_ARCHIVE_BUILD)
+    set(CMAKE_EXE_LINKER_FLAGS_INIT
+        "-Wl,--dynamic-linker=/usr/${BLANKVOL_TRIPLET}/lib/ld-linux.so.2 -Wl,-rpath,/usr/${BLANKVOL_TRIPLET}/lib")
+endif()
