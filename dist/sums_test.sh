@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The sums of the downloads: SHA256SUMS lists exactly the archives there,
-# each archive has NAME.sha256 beside it, and each of those checks its
-# archive alone, in a directory holding just the two, as a user who fetched
-# one has them: with GNU sha256sum (Linux) and with shasum -a 256 (macOS),
-# which takes only the two-space format.
+# The sums of the downloads: SHA256SUMS lists exactly BUILDINFO and the
+# archives there, each archive has NAME.sha256 beside it, and each of those
+# checks its archive alone, in a directory holding just the two, as a user
+# who fetched one has them: with GNU sha256sum (Linux) and with shasum -a
+# 256 (macOS), which takes only the two-space format.
 # Usage: sums_test.sh DIST_DIR
 set -euo pipefail
 source "$(dirname "$0")/../tests/test_lib.sh"
@@ -16,8 +16,8 @@ trap 'rm -rf "$work"' EXIT
 mapfile -t archives < <(cd "$dist" && ls blankvol-*.tar.gz blankvol-*.zip 2>/dev/null)
 [ ${#archives[@]} -gt 0 ] || fail "$dist holds no archive"
 listed=$(sed -n 's/^[0-9a-f]\{64\}  //p' "$dist/SHA256SUMS")
-[ "$listed" = "$(printf '%s\n' "${archives[@]}")" ] ||
-    problem "SHA256SUMS lists '$(paste -sd ' ' <<<"$listed")', not the archives there: ${archives[*]}"
+[ "$listed" = "$(printf '%s\n' BUILDINFO "${archives[@]}")" ] ||
+    problem "SHA256SUMS lists '$(paste -sd ' ' <<<"$listed")', not BUILDINFO and the archives there: ${archives[*]}"
 for archive in "${archives[@]}"; do
     sum=$dist/$archive.sha256
     [ -f "$sum" ] || { problem "$archive has no $archive.sha256 beside it"; continue; }

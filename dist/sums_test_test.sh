@@ -18,29 +18,24 @@ made() {
     mkdir "$dir"
     printf 'a' >"$dir/blankvol-1.0-a.tar.gz"
     printf 'b' >"$dir/blankvol-1.0-b.zip"
-    (cd "$dir" && sha256sum blankvol-1.0-a.tar.gz blankvol-1.0-b.zip >SHA256SUMS)
+    printf 'commit 0\n' >"$dir/BUILDINFO"
+    (cd "$dir" && sha256sum BUILDINFO blankvol-1.0-a.tar.gz blankvol-1.0-b.zip >SHA256SUMS)
     for name in blankvol-1.0-a.tar.gz blankvol-1.0-b.zip; do
         grep -F "  $name" "$dir/SHA256SUMS" >"$dir/$name.sha256"
     done
     [ -z "${2:-}" ] || sed -i -E "$2" "$dir/blankvol-1.0-a.tar.gz.sha256"
 }
-# judged NAME MESSAGE: sums_test.sh on $work/NAME fails with MESSAGE, or
-# passes where MESSAGE is empty.
 judged() {
-    local got status=0
-    got=$("$here/sums_test.sh" "$work/$1" 2>&1) || status=$?
-    if [ -z "$2" ]; then
-        [ "$status" = 0 ] || problem "$1: status $status: $got"
-    else
-        [ "$status" = 1 ] || problem "$1: status $status, not 1"
-        grep -qF -- "$2" <<<"$got" || problem "$1: no '$2' among:"$'\n'"$got"
-    fi
+    judged_by "$1" "$2" "$here/sums_test.sh" "$work/$1"
 }
 made sound
 judged sound ""
 made stale
 printf 'old' >"$work/stale/blankvol-0.9-a.tar.gz"
-judged stale "SHA256SUMS lists 'blankvol-1.0-a.tar.gz blankvol-1.0-b.zip', not the archives there"
+judged stale "SHA256SUMS lists 'BUILDINFO blankvol-1.0-a.tar.gz blankvol-1.0-b.zip', not BUILDINFO and the archives there"
+made no-buildinfo
+sed -i '/BUILDINFO/d' "$work/no-buildinfo/SHA256SUMS"
+judged no-buildinfo "SHA256SUMS lists 'blankvol-1.0-a.tar.gz blankvol-1.0-b.zip', not BUILDINFO"
 made no-sum
 rm "$work/no-sum/blankvol-1.0-b.zip.sha256"
 judged no-sum "blankvol-1.0-b.zip has no blankvol-1.0-b.zip.sha256 beside it"
@@ -53,4 +48,4 @@ sed -i 's/  / /' "$work/one-space-sums/SHA256SUMS"
 judged one-space-sums "SHA256SUMS lists"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "sums check: fails on a stale archive, a missing or other sum, one space; passes the sound directory"
+echo "sums check: fails on a stale archive, no BUILDINFO, a missing or other sum, one space; passes the sound directory"
