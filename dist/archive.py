@@ -9,12 +9,14 @@ commit's time from git): the entries of each archive, and the PE header of
 a Windows exe, which some linkers stamp with the link time. Entries are
 sorted, owned by 0:0 with no names, mode 0755 (the tool, directories) or
 0644; gzip stores no name and no time. Any other archive in OUT is removed,
-so that SHA256SUMS lists exactly what is there. Each sum is in sha256sum's
+so that SHA256SUMS lists exactly what is there, and BUILDINFO, the
+versions of what built them (buildinfo.sh). Each sum is in sha256sum's
 format, which shasum -a 256 -c reads too.
 
 Usage: archive.py OUT SOURCE VERSION TARGET=BINARY[,EXTRA...] ...
 A TARGET starting with "windows-" gives a zip of the exe, README.md,
-LICENSE, CHANGELOG.md and the EXTRA files (the manual page as text); any
+LICENSE, CHANGELOG.md, WINDOWS.txt and the EXTRA files (the manual page as
+text), the .txt files with CRLF line ends; any
 other gives a .tar.gz of the tool, its manual page, the three completion
 scripts, README.md, LICENSE and CHANGELOG.md. Each unpacks into one directory,
 blankvol-VERSION-TARGET.
@@ -58,7 +60,11 @@ def members(target, binary, extras, source):
     files = [(pathlib.Path(binary).name, pathlib.Path(binary).read_bytes(), True)]
     files += [(name, (tree / name).read_bytes(), False) for name in ("README.md", "LICENSE", "CHANGELOG.md")]
     if target.startswith("windows-"):
-        files += [(pathlib.Path(e).name, pathlib.Path(e).read_bytes(), False) for e in extras]
+        # The texts in Windows' line ends, which Notepad before Windows 10
+        # needs to show them as lines.
+        texts = [(pathlib.Path(e).name, pathlib.Path(e).read_bytes()) for e in extras]
+        texts.append(("WINDOWS.txt", (tree / "dist/WINDOWS.txt").read_bytes()))
+        files += [(name, data.replace(b"\n", b"\r\n"), False) for name, data in texts]
     else:
         files.append(("blankvol.1", (tree / "man/blankvol.1").read_bytes(), False))
         for script in ("blankvol.bash", "_blankvol", "blankvol.fish"):
@@ -132,8 +138,12 @@ def main(argv):
     for stale in out.iterdir():
         if stale.name not in kept and stale.name.startswith("blankvol-"):
             stale.unlink()
+    # What built them, for whoever rebuilds them and gets other bytes.
+    (out / "BUILDINFO").write_text(subprocess.run(
+        [pathlib.Path(__file__).with_name("buildinfo.sh"), source, str(epoch), sys.executable],
+        capture_output=False, stdout=subprocess.PIPE, text=True, check=True).stdout)
     sums = "".join(f"{hashlib.sha256((out / n).read_bytes()).hexdigest()}  {n}\n"
-                   for n in sorted(made))
+                   for n in sorted(made + ["BUILDINFO"]))
     (out / "SHA256SUMS").write_text(sums)
     sys.stdout.write(sums)
 

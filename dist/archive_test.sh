@@ -40,10 +40,16 @@ LIST
 case $target in
 windows-*)
     require_commands groff-base groff
-    want=$'CHANGELOG.md 644\nLICENSE 644\nREADME.md 644\nblankvol.exe 755\nblankvol.txt 644'
+    want=$'CHANGELOG.md 644\nLICENSE 644\nREADME.md 644\nWINDOWS.txt 644\nblankvol.exe 755\nblankvol.txt 644'
     binary=$dir/blankvol.exe
-    groff -man -Tutf8 -P-cbou "$source/man/blankvol.1" 2>/dev/null | cmp -s - "$dir/blankvol.txt" ||
-        problem "blankvol.txt is not the tree's manual page as plain text"
+    # The texts as Notepad reads them right: ASCII, with CRLF line ends.
+    groff -man -Tascii -P-cbou "$source/man/blankvol.1" 2>/dev/null | sed 's/$/\r/' | cmp -s - "$dir/blankvol.txt" ||
+        problem "blankvol.txt is not the tree's manual page as ASCII text with CRLF line ends"
+    sed 's/$/\r/' "$source/dist/WINDOWS.txt" | cmp -s - "$dir/WINDOWS.txt" ||
+        problem "WINDOWS.txt is not the tree's dist/WINDOWS.txt with CRLF line ends"
+    for text in blankvol.txt WINDOWS.txt; do
+        ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$dir/$text" || problem "$text holds bytes outside ASCII"
+    done
     ;;
 *)
     want=$'CHANGELOG.md 644\nLICENSE 644\nREADME.md 644\n_blankvol 644\nblankvol 755\nblankvol.1 644\nblankvol.bash 644\nblankvol.fish 644'
@@ -61,12 +67,34 @@ same CHANGELOG.md "$source/CHANGELOG.md"
 ! grep -qF "$source" "$binary" || problem "$binary holds the path it was built at, $source"
 
 # Static for Linux, and stripped, since nothing is left to debug it with.
+# A static PIE, so that its addresses are random, except where Debian's C
+# library ships no start file for one (docs/packaging.md says so).
 type=$(file -b "$binary")
 static=
+case $target in
+linux-armhf | linux-armel | linux-riscv64 | linux-s390x | linux-ppc64el) pie= ;;
+*) pie=1 ;;
+esac
 case $target in
 linux-*)
     static=--static
     [[ $type == *", stripped"* ]] || problem "$binary is not stripped: $type"
+    require_commands binutils readelf
+    kind=$(readelf -h "$binary" | sed -n 's/^ *Type: *\([A-Z]*\).*/\1/p')
+    if [ -n "$pie" ]; then
+        [ "$kind" = DYN ] || problem "$binary is not a static PIE: its type is $kind"
+    else
+        [ "$kind" = EXEC ] || problem "$binary is of type $kind; $target's C library has no static PIE, so it should be EXEC"
+    fi
+    ! readelf -l "$binary" | grep -q INTERP || problem "$binary names a loader (INTERP)"
+    ;;
+macos-*)
+    require_commands llvm llvm-nm
+    ! llvm-nm -m "$binary" | grep -q ' non-external ' || problem "$binary is not stripped: it keeps its local symbols"
+    # Apple silicon runs only a program whose signature matches its pages.
+    if [ "$target" = macos-arm64 ]; then
+        python3 "$(dirname "$0")/macho.py" signature "$binary" || problem "$binary's ad-hoc signature does not hold"
+    fi
     ;;
 esac
 "$(dirname "$0")/../tests/binary_test.sh" "$target" ${static:+"$static"} "$binary" >/dev/null ||
