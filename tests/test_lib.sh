@@ -33,6 +33,21 @@ joined() {
     printf '%s' "$text"
 }
 
+# judged_by NAME MESSAGE COMMAND...: a check's self-test row: COMMAND, the
+# check run on an input spoiled as NAME says, fails with status 1 and says
+# MESSAGE; with MESSAGE empty, it passes.
+judged_by() {
+    local name=$1 message=$2 got status=0
+    shift 2
+    got=$("$@" 2>&1) || status=$?
+    if [ -z "$message" ]; then
+        [ "$status" = 0 ] || problem "$name: status $status: $got"
+    else
+        [ "$status" = 1 ] || problem "$name: status $status, not 1: $got"
+        grep -qF -- "$message" <<<"$got" || problem "$name: no '$message' among:"$'\n'"$got"
+    fi
+}
+
 # verdict_lines LOG: the closing lines of a suite's run in LOG: each skipped
 # and failed test with its reason, and the verdict.
 verdict_lines() {
