@@ -14,6 +14,8 @@ versions of what built them (buildinfo.sh). Each sum is in sha256sum's
 format, which shasum -a 256 -c reads too.
 
 Usage: archive.py OUT SOURCE VERSION TARGET=BINARY[,EXTRA...] ...
+Each archive's README.md is its own, dist/README.unix.md or
+dist/README.windows.md with its version and target filled in.
 A TARGET starting with "windows-" gives a zip of the exe, README.md,
 LICENSE, CHANGELOG.md, WINDOWS.txt and the EXTRA files (the manual page as
 text), the .txt files with CRLF line ends; any
@@ -54,11 +56,20 @@ def with_pe_time(data, epoch):
     return bytes(patched)
 
 
-def members(target, binary, extras, source):
+def readme(target, version, source):
+    """The archive's own README: its commands name its archive, and it
+    links only to files the archive holds."""
+    kind = "windows" if target.startswith("windows-") else "unix"
+    text = (pathlib.Path(source) / f"dist/README.{kind}.md").read_text()
+    return text.replace("@VERSION@", version).replace("@TARGET@", target).encode()
+
+
+def members(target, binary, extras, source, version):
     """(name in the archive, bytes, executable) for one target, sorted."""
     tree = pathlib.Path(source)
     files = [(pathlib.Path(binary).name, pathlib.Path(binary).read_bytes(), True)]
-    files += [(name, (tree / name).read_bytes(), False) for name in ("README.md", "LICENSE", "CHANGELOG.md")]
+    files += [(name, (tree / name).read_bytes(), False) for name in ("LICENSE", "CHANGELOG.md")]
+    files.append(("README.md", readme(target, version, source), False))
     if target.startswith("windows-"):
         # The texts in Windows' line ends, which Notepad before Windows 10
         # needs to show them as lines.
@@ -122,7 +133,7 @@ def main(argv):
         target, paths = request.split("=", 1)
         binary, *extras = paths.split(",")
         top = f"blankvol-{version}-{target}"
-        files = members(target, binary, extras, source)
+        files = members(target, binary, extras, source, version)
         if target.startswith("windows-"):
             files = [(n, with_pe_time(d, epoch) if x else d, x) for n, d, x in files]
             name = f"{top}.zip"

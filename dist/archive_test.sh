@@ -61,7 +61,18 @@ windows-*)
     ;;
 esac
 [ "$listing" = "$want" ] || problem "$dir holds, with modes: $(tr '\n' ' ' <<<"$listing")"
-same README.md "$source/README.md"
+# The archive's own README, which links only to what the archive holds.
+case $target in
+windows-*) readme=README.windows.md ;;
+*) readme=README.unix.md ;;
+esac
+sed "s/@VERSION@/$(basename "$dir" | sed 's/^blankvol-//; s/-'"$target"'$//')/g; s/@TARGET@/$target/g" \
+    "$source/dist/$readme" | cmp -s - "$dir/README.md" || problem "README.md is not the tree's dist/$readme for $target"
+for markdown in "$dir"/*.md; do
+    while read -r link; do
+        [ -e "$dir/$link" ] || problem "$(basename "$markdown") links to $link, which the archive does not hold"
+    done < <(grep -o '](\([^)#:]*\))' "$markdown" | sed 's/^](//; s/)$//')
+done
 same LICENSE "$source/LICENSE"
 same CHANGELOG.md "$source/CHANGELOG.md"
 ! grep -qF "$source" "$binary" || problem "$binary holds the path it was built at, $source"

@@ -75,7 +75,11 @@ spoiled tool-not-executable linux-x86_64 "blankvol 644" 'echo "blankvol 644" >..
 spoiled other-completion linux-x86_64 "blankvol.bash is not the tree's completion/blankvol.bash" \
     'echo "# more" >>blankvol.bash'
 spoiled other-manual-page linux-armhf "blankvol.1 is not the tree's man/blankvol.1" 'printf "%s\n" ".TH MORE" >>blankvol.1'
-spoiled other-readme macos-arm64 "README.md is not the tree's README.md" 'echo >>README.md'
+spoiled other-readme macos-arm64 "README.md is not the tree's dist/README.unix.md for macos-arm64" 'echo >>README.md'
+spoiled other-target-readme linux-armhf "README.md is not the tree's dist/README.unix.md for linux-armhf" \
+    'sed -i s/linux-armhf/linux-armel/g README.md'
+spoiled dangling-link windows-x86_64 "CHANGELOG.md links to docs/platforms.md, which the archive does not hold" \
+    'echo "[more](docs/platforms.md)" >>CHANGELOG.md'
 spoiled not-stripped linux-x86_64 "is not stripped" 'objcopy --add-symbol spare=.text:0,global blankvol'
 spoiled build-path linux-armhf "holds the path it was built at, $source" "printf '%s' '$source' >>blankvol"
 spoiled not-static linux-x86_64 "is not the linux-x86_64 program it should be" "cp '$(type -P true)' blankvol"
