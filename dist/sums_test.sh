@@ -29,6 +29,7 @@ for archive in "${archives[@]}"; do
     (cd "$alone" && sha256sum -c --status "$archive.sha256") || problem "sha256sum -c $archive.sha256 fails"
     (cd "$alone" && shasum -a 256 -c --status "$archive.sha256") || problem "shasum -a 256 -c $archive.sha256 fails"
 done
+(cd "$dist" && sha256sum -c --status SHA256SUMS) || problem "sha256sum -c SHA256SUMS fails"
 (cd "$dist" && shasum -a 256 -c --status SHA256SUMS) || problem "shasum -a 256 -c SHA256SUMS fails"
 
 [ "$failures" -eq 0 ] || exit 1

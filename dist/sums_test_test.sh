@@ -43,9 +43,12 @@ made one-space 's/  / /'
 judged one-space "shasum -a 256 -c blankvol-1.0-a.tar.gz.sha256 fails"
 made other-hash 's/^./0/; s/^00/11/'
 judged other-hash "blankvol-1.0-a.tar.gz.sha256 is not SHA256SUMS's line for it"
+made other-buildinfo
+echo "package more 1" >>"$work/other-buildinfo/BUILDINFO"
+judged other-buildinfo "sha256sum -c SHA256SUMS fails"
 made one-space-sums
 sed -i 's/  / /' "$work/one-space-sums/SHA256SUMS"
 judged one-space-sums "SHA256SUMS lists"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "sums check: fails on a stale archive, no BUILDINFO, a missing or other sum, one space; passes the sound directory"
+echo "sums check: fails on a stale archive, no BUILDINFO or another, a missing or other sum, one space; passes the sound directory"

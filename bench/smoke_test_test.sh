@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# smoke_test.sh fails on stand-ins for the benchmark, each spoiling one
+# thing, and passes one that spoils nothing.
+# Usage: smoke_test_test.sh
+set -euo pipefail
+here=$(realpath "$(dirname "$0")")
+source "$here/../tests/test_lib.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# stand_in NAME PYTHON: a benchmark whose body is PYTHON, with the images'
+# directory as `images`.
+stand_in() {
+    printf 'import sys\nimages = sys.argv[2]\n%s\n' "$2" >"$work/$1.py"
+}
+judged() {
+    judged_by "$1" "$2" "$here/smoke_test.sh" "$work/$1.py" "$work"
+}
+stand_in sound 'print("blankvol peak resident memory: 1 KiB")'
+judged sound ""
+stand_in fails 'sys.exit(1)'
+judged fails "the benchmark failed (status 1)"
+stand_in leaves-a-file 'open(images + "/blankvol-bench-x", "w").close()'
+judged leaves-a-file "the benchmark left: blankvol-bench-x"
+stand_in no-strace 'print("write calls: strace not installed")'
+judged no-strace "left a probe or a program out: write calls: strace not installed"
+stand_in no-qemu-img 'print("qemu-img not installed: left out")'
+judged no-qemu-img "left a probe or a program out: qemu-img not installed: left out"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "benchmark smoke check: fails on a failing run, a file left, a probe or a program left out; passes the sound stand-in"
