@@ -59,5 +59,22 @@ spoiled bash-files-after-size bash 's/^    if \[\[ -n \$size_next \]\] \|\|$/   
 spoiled bash-changes-options bash 's/^    COMPREPLY=\(\)$/&\n    shopt -s nocasematch/' \
     "'blankvol --<Tab>' changes the shell's options"
 
+# And the test's count of the ways it ran bash: a copy of the test itself
+# (beside links to its helpers) with one way dropped must fail saying so.
+mkdir "$work/one-way-dropped"
+for helper in "$here"/*; do
+    ln -s "$helper" "$work/one-way-dropped/"
+done
+rm "$work/one-way-dropped/completion_test.sh"
+sed '/^    run_shell "plain bash, set -e" "set -e"$/d' "$here/completion_test.sh" \
+    >"$work/one-way-dropped/completion_test.sh"
+chmod +x "$work/one-way-dropped/completion_test.sh"
+! cmp -s "$here/completion_test.sh" "$work/one-way-dropped/completion_test.sh" ||
+    problem "one-way-dropped: the change does not apply"
+status=0
+got=$(TMPDIR=$work/one-way-dropped "$work/one-way-dropped/completion_test.sh" bash "${file[bash]}" 2>&1) || status=$?
+[ "$status" = 1 ] || problem "one-way-dropped: status $status, not 1"
+grep -qF "bash ran 2 ways" <<<"$got" || problem "one-way-dropped: no 'bash ran 2 ways' among:"$'\n'"$got"
+
 [ "$failures" -eq 0 ] || exit 1
-echo "completion guards: each fails its row when removed"
+echo "completion guards: each fails its row when removed; a way of running bash dropped fails the count"
