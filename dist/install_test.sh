@@ -3,8 +3,8 @@
 # The install steps an archive's README gives work as a user meets them: as
 # a user who is not root (nobody, when run as root), with an empty HOME, the
 # README's install block and then each shell's block; in a new shell of
-# each, `blankvol --version`, `man -w blankvol` and the completion of --f
-# work. Its uninstall block then leaves nothing of blankvol's under HOME,
+# each, `blankvol --version` and `man -w blankvol` work, and Tab, typed on a
+# terminal after "blankvol --f", completes the option. Its uninstall block then leaves nothing of blankvol's under HOME,
 # fish's completions made from the manual page included.
 # Usage: install_test.sh DIR    (an unpacked Linux archive)
 set -euo pipefail
@@ -49,32 +49,62 @@ done
 
 as_user sh -ec "$(block install)" || fail "the install block failed"
 
-# shell_checks WHAT OUTPUT: a new shell's --version, man -w and completion.
+# The probes' files: nobody may not reach this script's directory.
+probe=$work/probe
+mkdir "$probe"
+cp "$here/../tests/pty_type.py" "$probe/"
+[ "$(id -u)" -ne 0 ] || chown 65534:65534 "$probe"
+
+# shell_checks WHAT OUTPUT: a new shell's --version and man -w.
 shell_checks() {
     local what=$1 out=$2
     grep -qx "blankvol version [0-9.]*" <<<"$out" || problem "($what) blankvol --version: $out"
     grep -qx "$home/.local/share/man/man1/blankvol.1" <<<"$out" || problem "($what) man -w blankvol: $out"
-    grep -q -- "^--force" <<<"$out" || problem "($what) completing --f offers no --force: $out"
+}
+# tab_checks SHELL COMMAND...: COMMAND, a new interactive SHELL that reads the
+# user's startup files and then binds ^Xq to write its line to $probe/SHELL,
+# is typed "blankvol --f", Tab, ^Xq on a terminal; the line must then hold
+# the whole option.
+tab_checks() {
+    local shell=$1 line
+    shift
+    as_user python3 "$probe/pty_type.py" "$probe/$shell" $'blankvol --f\t\x18q' -- "$@" ||
+        problem "($shell) typing into a new shell failed"
+    line=$(cat "$probe/$shell" 2>/dev/null) || line="(nothing)"
+    [ "${line% }" = "blankvol --force" ] || problem "($shell) 'blankvol --f<Tab>' gives '$line', not 'blankvol --force'"
 }
 
 as_user sh -ec "$(block bash)" || problem "the bash block failed"
-out=$(as_user bash -i -c '
-    blankvol --version; man -w blankvol
-    function=$(complete -p blankvol | sed -n "s/.* -F \([^ ]*\) .*/\1/p")
-    COMP_WORDS=(blankvol --f) COMP_CWORD=1 COMP_LINE="blankvol --f" COMP_POINT=12
-    "$function" blankvol --f blankvol && printf "%s\n" "${COMPREPLY[@]}"' 2>&1) || true
-shell_checks bash "$out"
+shell_checks bash "$(as_user bash -i -c 'blankvol --version; man -w blankvol' 2>&1)"
+cat >"$probe/rc.bash" <<'RC'
+. ~/.bashrc
+PS1=
+probe_done() { printf '%s' "$READLINE_LINE" >"$PROBE/bash"; }
+bind -x '"\C-xq": probe_done'
+RC
+tab_checks bash env PROBE="$probe" bash --noprofile --rcfile "$probe/rc.bash" -i
 
 as_user sh -ec "$(block zsh)" || problem "the zsh block failed"
-out=$(as_user zsh -i -c '
-    blankvol --version; man -w blankvol
-    # The completion system maps blankvol to its function, which loads from fpath.
-    [[ $_comps[blankvol] == _blankvol ]] && autoload +X _blankvol && print -r -- "--force (loaded)"' 2>&1) || true
-shell_checks zsh "$out"
+shell_checks zsh "$(as_user zsh -i -c 'blankvol --version; man -w blankvol' 2>&1)"
+mkdir "$probe/zsh-dot"
+cat >"$probe/zsh-dot/.zshrc" <<'RC'
+source ~/.zshrc
+PS1= RPS1=
+probe-done() { print -rn -- "$BUFFER" >| $PROBE/zsh; }
+zle -N probe-done
+bindkey '^Xq' probe-done
+RC
+tab_checks zsh env PROBE="$probe" ZDOTDIR="$probe/zsh-dot" zsh -i
 
 as_user fish -c "$(block fish)" || problem "the fish block failed"
-out=$(as_user fish -c 'blankvol --version; man -w blankvol; complete --do-complete "blankvol --f"' 2>&1) || true
-shell_checks fish "$out"
+shell_checks fish "$(as_user fish -c 'blankvol --version; man -w blankvol' 2>&1)"
+cat >"$probe/probe.fish" <<'RC'
+function fish_prompt; end
+function fish_greeting; end
+function probe_done; commandline >$PROBE/fish; end
+bind \cxq probe_done
+RC
+tab_checks fish env PROBE="$probe" fish -i -C 'source $PROBE/probe.fish'
 # What fish makes of the manual pages on its first interactive start.
 as_user fish -c fish_update_completions >/dev/null 2>&1 || problem "fish_update_completions failed"
 [ -e "$home/.local/share/fish/generated_completions/blankvol.fish" ] ||

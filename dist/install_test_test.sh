@@ -20,10 +20,11 @@ spoiled() {
     cmp -s "$archive/README.md" "$work/$1/README.md" && fail "$1: '$2' changes nothing"
     judged_by "$1" "$3" "$here/install_test.sh" "$work/$1"
 }
-spoiled no-fpath '/^fpath=/d' "(zsh) completing --f offers no --force"
+spoiled no-fpath '/^fpath=/d' "(zsh) 'blankvol --f<Tab>' gives 'blankvol --f', not"
 spoiled no-bash-path '/^export PATH=/d' "(bash) blankvol --version"
+spoiled no-bash-completion '/completions\/blankvol \] && \. /d' "(bash) 'blankvol --f<Tab>' gives"
 spoiled fish-leftover 's| ~/.local/share/fish/generated_completions/blankvol.fish||' \
     "the uninstall leaves under HOME: .local/share/fish/generated_completions/blankvol.fish"
 
 [ "$failures" -eq 0 ] || exit 1
-echo "install check: fails on a README without zsh's fpath or bash's PATH, or whose uninstall leaves fish's file"
+echo "install check: fails on a README without zsh's fpath, bash's PATH or its completion line, or whose uninstall leaves fish's file"
