@@ -2,13 +2,13 @@
 # SPDX-License-Identifier: MIT
 # The benchmark still runs: one small round on the Release build in
 # BUILD_DIR, as it is, with every probe it makes (peak memory, write calls,
-# instructions) and every program it compares; it judges no timing, but it
-# must succeed and leave nothing in the directory it was given.
+# instructions) and every program it compares, where their tools are here;
+# it judges no timing, but it must succeed and leave nothing in the
+# directory it was given.
 # Usage: smoke_test.sh BENCH BUILD_DIR    (BENCH: bench/run, or a stand-in)
 set -euo pipefail
 source "$(dirname "$0")/../tests/test_lib.sh"
-require_commands python3 python3 -- strace strace -- time /usr/bin/time -- valgrind valgrind \
-    -- qemu-utils qemu-img
+require_commands python3 python3
 
 bench=$1 build=$2
 work=$(mktemp -d)
@@ -17,9 +17,10 @@ mkdir "$work/images"
 status=0
 python3 "$bench" 20 "$work/images" --rounds 1 --build "$build" >"$work/out" 2>&1 || status=$?
 [ "$status" -eq 0 ] || problem "the benchmark failed (status $status): $(cat "$work/out")"
-! grep -E 'not installed|left out' "$work/out" >"$work/missing" ||
-    problem "the benchmark left a probe or a program out: $(paste -sd ' ' "$work/missing")"
 [ -z "$(ls -A "$work/images")" ] || problem "the benchmark left: $(ls -A "$work/images" | paste -sd ' ')"
-
 [ "$failures" -eq 0 ] || exit 1
+# A probe or a program it could not run, for want of its tool (strace,
+# GNU time, valgrind, qemu-img): a skip, and under CI a failure.
+! grep -E 'not installed|left out' "$work/out" >"$work/missing" ||
+    skip "the benchmark left a probe or a program out: $(paste -sd ' ' "$work/missing")"
 echo "benchmark: one round of 20 MB, every probe made, nothing left behind"

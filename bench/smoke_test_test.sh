@@ -14,8 +14,9 @@ trap 'rm -rf "$work"' EXIT
 stand_in() {
     printf 'import sys\nimages = sys.argv[2]\n%s\n' "$2" >"$work/$1.py"
 }
+# A probe left out skips, which fails under CI: the rows run as CI does.
 judged() {
-    judged_by "$1" "$2" "$here/smoke_test.sh" "$work/$1.py" "$work"
+    CI=true judged_by "$1" "$2" "$here/smoke_test.sh" "$work/$1.py" "$work"
 }
 stand_in sound 'print("blankvol peak resident memory: 1 KiB")'
 judged sound ""
