@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# One unpacked archive holds exactly its files: the tree's README.md,
-# LICENSE, manual page and completions byte for byte (a Windows zip: the
-# manual page as plain text, as groff makes it from the tree's), and a
-# binary of its target that needs nothing a download cannot bring: a
-# static, stripped ELF for Linux, a Mach-O importing only libSystem for
-# macOS, a Windows exe as windows_exe_test.sh reads it. None holds the
-# path it was built at.
+# One unpacked archive holds exactly its files: the tree's LICENSE,
+# CHANGELOG.md, manual page and completions byte for byte (a Windows zip:
+# the manual page as ASCII text, as groff makes it from the tree's, and
+# WINDOWS.txt, both with CRLF line ends), its own README (dist/README.*.md
+# for its target) whose links all resolve inside it, and a stripped binary
+# of its target that needs nothing a download cannot bring: a static ELF
+# for Linux, a static PIE where the C library has one; a Mach-O importing
+# only libSystem for macOS, signed where Apple silicon needs it; a Windows
+# exe as windows_exe_test.sh reads it. None holds the path it was built at.
 # Usage: archive_test.sh ARCHIVE DIR TARGET SOURCE
 #   DIR is where ARCHIVE was unpacked; the modes are read from ARCHIVE,
 #   since an unpack applies the caller's umask to them.
