@@ -16,6 +16,8 @@ archive=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
+# What is made here is for another user to read, whatever the caller's umask.
+umask 022
 cp -R "$archive" "$work/archive"
 chmod -R a+rX "$work/archive"
 home=$work/home
@@ -53,6 +55,7 @@ as_user sh -ec "$(block install)" || fail "the install block failed"
 probe=$work/probe
 mkdir "$probe"
 cp "$here/../tests/pty_type.py" "$probe/"
+chmod 644 "$probe/pty_type.py"
 [ "$(id -u)" -ne 0 ] || chown 65534:65534 "$probe"
 
 # shell_checks WHAT OUTPUT: a new shell's --version and man -w.

@@ -43,8 +43,9 @@ in_second ctest --preset dist -E '^dist\.downloads_rebuild_bit_for_bit' >"$work/
 if [ "$tests" = 0 ]; then
     echo "the second build's tests passed: $(verdict_lines "$work/test.log")"
 else
-    cat "$work/test.log" >&2
+    # The reason first, which the verdict shows, then the log it is from.
     problem "the second build's tests failed (status $tests)"
+    cat "$work/test.log" >&2
 fi
 # The second build ran as it claims: its files written under umask 077, its
 # sources of another time.
