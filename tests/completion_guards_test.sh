@@ -71,10 +71,8 @@ sed '/^    run_shell "plain bash, set -e" "set -e"$/d' "$here/completion_test.sh
 chmod +x "$work/one-way-dropped/completion_test.sh"
 ! cmp -s "$here/completion_test.sh" "$work/one-way-dropped/completion_test.sh" ||
     problem "one-way-dropped: the change does not apply"
-status=0
-got=$(TMPDIR=$work/one-way-dropped "$work/one-way-dropped/completion_test.sh" bash "${file[bash]}" 2>&1) || status=$?
-[ "$status" = 1 ] || problem "one-way-dropped: status $status, not 1"
-grep -qF "bash ran 2 ways" <<<"$got" || problem "one-way-dropped: no 'bash ran 2 ways' among:"$'\n'"$got"
+TMPDIR=$work/one-way-dropped judged_by one-way-dropped "bash ran 2 ways" \
+    "$work/one-way-dropped/completion_test.sh" bash "${file[bash]}"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "completion guards: each fails its row when removed; a way of running bash dropped fails the count"

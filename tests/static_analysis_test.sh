@@ -19,13 +19,11 @@ trap 'rm -rf "$work"' EXIT
 # spoiled NAME MESSAGE CODE: a copy of the tree whose image_writer.cpp ends
 # with CODE fails with MESSAGE among its lines.
 spoiled() {
-    local copy=$work/$1 got status=0
+    local copy=$work/$1
     mkdir -p "$copy"
     cp -r "$source_dir/src" "$source_dir/.clang-tidy" "$copy/"
     printf '%s\n' "$3" >>"$copy/src/image_writer.cpp"
-    got=$("$here/static_analysis.sh" "$copy" 2>&1) || status=$?
-    [ "$status" = 1 ] || problem "$1: status $status, not 1"
-    grep -qF -- "$2" <<<"$got" || problem "$1: no '$2' among:"$'\n'"$got"
+    judged_by "$1" "$2" "$here/static_analysis.sh" "$copy"
 }
 spoiled else-after-return "clang-tidy finds something" \
     'int spoiled_sign(int x) { if (x > 0) { return 1; } else { return 0; } }'

@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 # change when FILE is -) fails with MESSAGE among its lines; a tool that
 # says "blankvol version $TOOL_SAYS" stands in for the tool.
 spoiled() {
-    local tree=$work/$1 got status=0
+    local tree=$work/$1
     mkdir -p "$tree/debian"
     for file in CMakeLists.txt debian/changelog CHANGELOG.md README.md; do
         cp "$source_dir/$file" "$tree/$file"
@@ -25,9 +25,7 @@ spoiled() {
         sed -i -E "$3" "$tree/$2"
         ! cmp -s "$source_dir/$2" "$tree/$2" || { problem "$1: the change does not apply"; return; }
     fi
-    got=$("$here/version_test.sh" "$tree" "$tool" 2>&1) || status=$?
-    [ "$status" = 1 ] || problem "$1: status $status, not 1"
-    grep -qF -- "$4" <<<"$got" || problem "$1: no '$4' among:"$'\n'"$got"
+    judged_by "$1" "$4" "$here/version_test.sh" "$tree" "$tool"
 }
 "$here/version_test.sh" "$source_dir" "$tool" >/dev/null 2>&1 || problem "the tree as it is fails"
 spoiled cmake CMakeLists.txt 's/^project\(blankvol VERSION [^ ]*/project(blankvol VERSION 9.9/' \

@@ -41,10 +41,7 @@ built() {
 # spoiled NAME ARCH MANIFEST MESSAGE: windows_exe_test.sh fails NAME.exe,
 # judged as ARCH against MANIFEST, with MESSAGE among its lines.
 spoiled() {
-    local got status=0
-    got=$("$here/windows_exe_test.sh" "$1.exe" "$2" "$3" 2>&1) || status=$?
-    [ "$status" = 1 ] || problem "$1: status $status, not 1"
-    grep -qF -- "$4" <<<"$got" || problem "$1: no '$4' among:"$'\n'"$got"
+    judged_by "$1" "$4" "$here/windows_exe_test.sh" "$1.exe" "$2" "$3"
 }
 
 built as-shipped plain.c '1 24 "blankvol.manifest"'
