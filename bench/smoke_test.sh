@@ -11,8 +11,7 @@ source "$(dirname "$0")/../tests/test_lib.sh"
 require_commands python3 python3
 
 bench=$1 build=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 mkdir "$work/images"
 status=0
 python3 "$bench" 20 "$work/images" --rounds 1 --build "$build" >"$work/out" 2>&1 || status=$?
@@ -20,7 +19,7 @@ python3 "$bench" 20 "$work/images" --rounds 1 --build "$build" >"$work/out" 2>&1
 [ -z "$(ls -A "$work/images")" ] || problem "the benchmark left: $(ls -A "$work/images" | paste -sd ' ')"
 [ "$failures" -eq 0 ] || exit 1
 # A probe or a program it could not run, for want of its tool (strace,
-# GNU time, valgrind, qemu-img): a skip, and under CI a failure.
+# GNU time, valgrind, qemu-img): a skip, which fails a run under CI.
 ! grep -E 'not installed|left out' "$work/out" >"$work/missing" ||
     skip "the benchmark left a probe or a program out: $(paste -sd ' ' "$work/missing")"
 echo "benchmark: one round of 20 MB, every probe made, nothing left behind"

@@ -7,16 +7,17 @@ set -euo pipefail
 here=$(realpath "$(dirname "$0")")
 source "$here/../tests/test_lib.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 # stand_in NAME PYTHON: a benchmark whose body is PYTHON, with the images'
 # directory as `images`.
 stand_in() {
     printf 'import sys\nimages = sys.argv[2]\n%s\n' "$2" >"$work/$1.py"
 }
-# A probe left out skips, which fails under CI: the rows run as CI does.
+# The check runs the benchmark with python3; without it, the check skips,
+# and so does this.
+require_commands python3 python3
 judged() {
-    CI=true judged_by "$1" "$2" "$here/smoke_test.sh" "$work/$1.py" "$work"
+    judged_by "$1" "$2" "$here/smoke_test.sh" "$work/$1.py" "$work"
 }
 stand_in sound 'print("blankvol peak resident memory: 1 KiB")'
 judged sound ""
@@ -24,10 +25,12 @@ stand_in fails 'sys.exit(1)'
 judged fails "the benchmark failed (status 1)"
 stand_in leaves-a-file 'open(images + "/blankvol-bench-x", "w").close()'
 judged leaves-a-file "the benchmark left: blankvol-bench-x"
+# A probe left out for want of its tool is a skip, never a pass.
 stand_in no-strace 'print("write calls: strace not installed")'
-judged no-strace "left a probe or a program out: write calls: strace not installed"
+skipped_by no-strace "the benchmark left a probe or a program out: write calls: strace not installed" \
+    "$here/smoke_test.sh" "$work/no-strace.py" "$work"
 stand_in no-qemu-img 'print("qemu-img not installed: left out")'
-judged no-qemu-img "left a probe or a program out: qemu-img not installed: left out"
+skipped_by no-qemu-img "the benchmark left a probe or a program out: qemu-img not installed: left out" \
+    "$here/smoke_test.sh" "$work/no-qemu-img.py" "$work"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "benchmark smoke check: fails on a failing run, a file left, a probe or a program left out; passes the sound stand-in"
+finish "benchmark smoke check: fails on a failing run, a file left, a probe or a program left out skips; passes the sound stand-in"

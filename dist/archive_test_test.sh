@@ -10,8 +10,7 @@ source "$here/../tests/test_lib.sh"
 require_commands python3 python3 -- binutils objcopy
 
 dist=$1 shipped=$2 version=$3 source=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 # spoiled NAME TARGET MESSAGE SHELL_CODE: TARGET's archive, with SHELL_CODE
 # run in its unpacked copy, fails with MESSAGE (passes, MESSAGE empty). A

@@ -9,8 +9,7 @@ here=$(realpath "$(dirname "$0")")
 source "$here/../tests/test_lib.sh"
 require_commands coreutils sha256sum
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 # build NAME ARCHIVE_BYTES MAKE_VERSION: a stand-in build, made with that make.
 build() {
     mkdir "$work/$1"

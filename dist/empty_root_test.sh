@@ -11,8 +11,7 @@ source "$(dirname "$0")/../tests/test_lib.sh"
 
 binary=$1 qemu=${2-}
 require_commands coreutils chroot
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 root=$work/root
 mkdir "$root"
 cp "$binary" "$root/blankvol"

@@ -9,8 +9,7 @@ here=$(realpath "$(dirname "$0")")
 source "$here/../tests/test_lib.sh"
 require_commands gcc gcc
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 cat >"$work/stand_in.c" <<'C'
 #include <fcntl.h>
 #include <stdio.h>

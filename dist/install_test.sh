@@ -13,8 +13,7 @@ source "$here/../tests/test_lib.sh"
 require_commands bash bash -- zsh zsh -- fish fish -- man-db man -- python3 python3
 
 archive=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 chmod 755 "$work"
 # What is made here is for another user to read, whatever the caller's umask.
 umask 022

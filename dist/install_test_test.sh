@@ -8,8 +8,7 @@ here=$(realpath "$(dirname "$0")")
 source "$here/../tests/test_lib.sh"
 
 archive=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 chmod 755 "$work"
 
 # spoiled NAME SED MESSAGE: the archive with SED run on its README fails

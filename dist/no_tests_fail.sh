@@ -6,8 +6,7 @@
 # Usage: no_tests_fail.sh CTEST_COMMAND...
 set -euo pipefail
 source "$(dirname "$0")/../tests/test_lib.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 status=0
 out=$("$@" --test-dir "$work" 2>&1) || status=$?
 [ "$status" -ne 0 ] || fail "'$*' passes on a directory with no test: $out"

@@ -8,8 +8,7 @@ here=$(realpath "$(dirname "$0")")
 source "$here/../tests/test_lib.sh"
 
 readme=$1 shipped=$2 version=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 # spoiled NAME SED MESSAGE: README changed by SED fails with MESSAGE.
 spoiled() {

@@ -19,8 +19,7 @@ tree=$(cd "$(dirname "$0")/.." && pwd)
 changes=$(git -C "$tree" status --porcelain) || fail "$tree is no git checkout, so there is no commit to clone"
 [ -z "$changes" ] ||
     skip "$tree has changes not committed, which a clone of HEAD would not hold: $(head -n 3 <<<"$changes" | paste -sd ' ')"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 git clone -q "$tree" "$work/second-clone"
 second=$work/second-clone
 find "$second" -exec touch -h -d '2001-02-03 04:05:06 UTC' {} +

@@ -11,8 +11,7 @@ source "$(dirname "$0")/../tests/test_lib.sh"
 require_commands coreutils sha256sum -- perl shasum
 
 dist=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 mapfile -t archives < <(cd "$dist" && ls blankvol-*.tar.gz blankvol-*.zip 2>/dev/null)
 [ ${#archives[@]} -gt 0 ] || fail "$dist holds no archive"
 listed=$(sed -n 's/^[0-9a-f]\{64\}  //p' "$dist/SHA256SUMS")

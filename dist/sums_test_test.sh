@@ -8,8 +8,7 @@ source "$(dirname "$0")/../tests/test_lib.sh"
 require_commands coreutils sha256sum -- perl shasum
 
 here=$(realpath "$(dirname "$0")")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 # made NAME [SED_ON_A_SUM]: a directory of two archives and their sums, the
 # first archive's .sha256 changed by SED_ON_A_SUM.

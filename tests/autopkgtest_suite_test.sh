@@ -10,8 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
 source_dir=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 mkdir "$work/bin"
 # cmake makes the build directory it is given; ctest lists $TOTAL tests for
 # -N, prints $HARNESS for -V, and otherwise ends with $SUITE.

@@ -15,8 +15,7 @@ source "$(dirname "$0")/test_lib.sh"
 optional_commands file file -- binutils readelf
 here=$(realpath "$(dirname "$0")")
 tool=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 # judged WANT TARGET [--static] PROGRAM: binary_test.sh passes it or fails it.
 judged() {
@@ -90,9 +89,16 @@ fi
 # A Mach-O header of each architecture (magic, CPU type and subtype, an
 # executable), which file(1) names as it would the program: each is no
 # program of the other architecture.
-python3 -c 'import struct, sys
-for name, cpu, sub in (("x86_64", 0x01000007, 3), ("arm64", 0x0100000C, 0)):
-    open(sys.argv[1] + "/macho-" + name, "wb").write(struct.pack("<7I", 0xFEEDFACF, cpu, sub, 2, 0, 0, 0))' "$work"
+# le32 N...: each N as four bytes, least significant first.
+le32() {
+    local n
+    for n in "$@"; do
+        printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((n & 255)) $((n >> 8 & 255)) \
+            $((n >> 16 & 255)) $((n >> 24 & 255)))"
+    done
+}
+le32 0xFEEDFACF 0x01000007 3 2 0 0 0 >"$work/macho-x86_64"
+le32 0xFEEDFACF 0x0100000C 0 2 0 0 0 >"$work/macho-arm64"
 judged fail macos-arm64 "$work/macho-x86_64"
 grep -qF "is no macos-arm64 program" "$work/judged.log" ||
     problem "binary_test.sh macos-arm64 fails an x86_64 Mach-O for another reason: $(cat "$work/judged.log")"

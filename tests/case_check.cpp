@@ -122,21 +122,21 @@ void run_case(const process_case &c)
     }
     for (const auto &device : c.devices) {
         if (!is_expected_device(device))
-            SKIP_OR_FAIL(device +
+            SKIP_FOR_WANT_OF(device +
                          " is not the character device it should be; nothing is written to it");
     }
     if (c.options.injected && find_program("strace").empty())
-        SKIP_OR_FAIL_FOR_TOOL(
+        SKIP_FOR_WANT_OF_TOOL(
             "strace is not installed (Debian package strace), which injects the error");
     if (c.options.injected && !is_expected_device("/dev/null"))
-        SKIP_OR_FAIL(
+        SKIP_FOR_WANT_OF(
             "/dev/null is not the character device it should be; strace would write to it");
     sandbox box;
     create_fixtures(box, c.before);
     const auto before = box.snapshot();
     const run_result result = box.run(c.args, c.options);
     if (result.status == NO_MOUNT_NAMESPACE && c.options.dev_null_unopenable)
-        SKIP_OR_FAIL(no_mount_namespace_reason());
+        SKIP_FOR_WANT_OF(no_mount_namespace_reason());
 
     // A partly written image may be any length up to its limit, so it is
     // checked for zeros at the length it has.

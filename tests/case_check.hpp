@@ -10,23 +10,16 @@
 #include <string>
 #include <vector>
 
-// Skips the test for want of something on this machine; under CI=true,
-// which installs everything, fails it instead.
-#define SKIP_OR_FAIL(reason)                                                                       \
-    do {                                                                                           \
-        if (::blankvol_test::under_ci())                                                           \
-            FAIL() << (reason);                                                                    \
-        GTEST_SKIP() << (reason);                                                                  \
-    } while (false)
-
-// The same for want of a tool the Debian package declares for its tests:
-// under BLANKVOL_REQUIRE_TOOLS=1 (the package's build and its installed
-// test) a missing one fails too.
-#define SKIP_OR_FAIL_FOR_TOOL(reason)                                                              \
+// Skips the test for want of something on this machine. Whether CI allows
+// the skip is the verdict's to say (expected_skips.txt); under
+// BLANKVOL_REQUIRE_TOOLS=1 (the package's build and its installed test),
+// a missing tool that the Debian package declares fails instead.
+#define SKIP_FOR_WANT_OF(reason) GTEST_SKIP() << (reason)
+#define SKIP_FOR_WANT_OF_TOOL(reason)                                                              \
     do {                                                                                           \
         if (::blankvol_test::tools_required())                                                     \
             FAIL() << (reason) << ", which the package declares";                                  \
-        SKIP_OR_FAIL(reason);                                                                      \
+        SKIP_FOR_WANT_OF(reason);                                                                  \
     } while (false)
 
 namespace blankvol_test {

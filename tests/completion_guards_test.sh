@@ -11,8 +11,7 @@ require_commands python3 python3 -- zsh zsh -- fish fish
 
 here=$(realpath "$(dirname "$0")")
 declare -A file=([bash]=$(realpath "$1") [zsh]=$(realpath "$2") [fish]=$(realpath "$3"))
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 # spoiled NAME SHELL SED MESSAGE: the shell's script changed by SED fails
 # the completion test with MESSAGE among its lines.

@@ -27,7 +27,6 @@ case $work in
     work=$(TMPDIR=/tmp mktemp -d)
     ;;
 esac
-trap 'rm -rf "$work"' EXIT
 own_home "$work"
 cwd=$HOME/cwd
 mkdir "$cwd"

@@ -45,11 +45,12 @@ outcome() {
     [ "$got" = "$want_output" ] || problem "$name: output"$'\n'"$got"$'\n'"not"$'\n'"$want_output"
 }
 
-outcome "two problems" 0 $'FAIL: a\nFAIL: b\n2' -- 'problem a; problem b; echo "$failures"'
+outcome "two problems" 1 $'FAIL: a\nFAIL: b\n2\nFAIL: 2 of the checks failed (the test ended with status 0)' \
+    -- 'problem a; problem b; echo "$failures"'
 outcome "fail" 1 "FAIL: broken" -- 'fail broken; echo went on'
 outcome "skip" 77 "skipped: no tool" -- 'skip "no tool"; echo went on'
-outcome "skip under CI" 1 "FAIL: no tool; CI must install it" CI=true -- 'skip "no tool"'
-outcome "skip outside CI" 77 "skipped: no tool" CI=false -- 'skip "no tool"'
+# Whether CI allows a skip is the verdict's to say, not the test's.
+outcome "skip under CI" 77 "skipped: no tool" CI=true -- 'skip "no tool"'
 outcome "a missing command" 77 "skipped: no-such-command-here is not installed (Debian package pkg)" \
     -- 'require_commands pkg sh no-such-command-here; echo went on'
 outcome "a missing command the package declares" 1 \
@@ -61,14 +62,45 @@ outcome "every missing command named" 77 \
     -- 'require_commands a sh no-such-one -- b no-such-two env; echo went on'
 outcome "rows left out" 77 "skipped: left out: the armhf rows; the i686 rows (the other checks passed)" \
     -- 'left_out "the armhf rows"; left_out "the i686 rows"; finish "all held"; echo went on'
-outcome "rows left out under CI" 1 \
-    "FAIL: left out: the armhf rows (the other checks passed); CI must install it" \
+outcome "rows left out under CI" 77 "skipped: left out: the armhf rows (the other checks passed)" \
     CI=true -- 'left_out "the armhf rows"; finish "all held"'
 outcome "rows left out and a failure" 1 "FAIL: broken" \
     -- 'left_out "the armhf rows"; problem broken; finish "all held"'
 outcome "nothing left out" 0 "all held" -- 'finish "all held"'
+# A failed check fails the test however it ends: without its last line, in
+# a skip, or in a pass; and the work directory goes with it.
+outcome "a problem, then a plain end" 1 $'FAIL: broken\nFAIL: 1 of the checks failed (the test ended with status 0)' \
+    -- 'problem broken; echo "$failures" >/dev/null'
+outcome "a problem, then a skip" 1 $'FAIL: broken\nskipped: no tool\nFAIL: 1 of the checks failed (the test ended with status 77)' \
+    -- 'problem broken; skip "no tool"'
+outcome "a problem, then exit 0" 1 $'FAIL: broken\nFAIL: 1 of the checks failed (the test ended with status 0)' \
+    -- 'problem broken; exit 0'
+outcome "the work directory is removed" 0 "made" TMPDIR="$work" \
+    -- 'make_work_dir; [ -d "$work" ] && printf %s "$work" >"$TMPDIR/made-dir" && echo made'
+made_dir=$(cat "$work/made-dir" 2>/dev/null) || true
+[ -n "$made_dir" ] && [ ! -e "$made_dir" ] || problem "make_work_dir's directory '$made_dir' is left, or none was made"
 outcome "an optional command" 77 "skipped: no-such-command-here is not installed (Debian package pkg)" \
     BLANKVOL_REQUIRE_TOOLS=1 -- 'optional_commands pkg no-such-command-here'
+
+# judged_by, the one helper behind every self-test's rows: a row passes
+# only where the check fails with status 1 and says what the row names, or,
+# for a sound input, passes.
+trap_line() { printf 'FAIL: 1 of the checks failed (the test ended with status %s)' "$1"; }
+outcome "judged_by: caught as named" 0 "" -- 'judged_by row broken sh -c "echo FAIL: broken; exit 1"'
+outcome "judged_by: caught for another reason" 1 $'FAIL: row: no \'broken\' among:\nFAIL: other\n'"$(trap_line 0)" \
+    -- 'judged_by row broken sh -c "echo FAIL: other; exit 1"'
+outcome "judged_by: not caught" 1 $'FAIL: row: status 0, not 1: FAIL: broken\n'"$(trap_line 0)" \
+    -- 'judged_by row broken sh -c "echo FAIL: broken"'
+outcome "judged_by: a skip is not caught" 1 $'FAIL: row: status 77, not 1: skipped: broken\n'"$(trap_line 0)" \
+    -- 'judged_by row broken sh -c "echo skipped: broken; exit 77"'
+outcome "judged_by: a sound input passes" 0 "" -- 'judged_by row "" true'
+outcome "skipped_by: skipped as named" 0 "" -- 'skipped_by row "no tool" sh -c "echo skipped: no tool; exit 77"'
+outcome "skipped_by: skipped for another reason" 1 $'FAIL: row: no \'skipped: no tool\' among:\nskipped: other\n'"$(trap_line 0)" \
+    -- 'skipped_by row "no tool" sh -c "echo skipped: other; exit 77"'
+outcome "skipped_by: failed instead" 1 $'FAIL: row: status 1, not 77 (a skip): skipped: no tool\n'"$(trap_line 0)" \
+    -- 'skipped_by row "no tool" sh -c "echo skipped: no tool; exit 1"'
+outcome "judged_by: a sound input failed" 1 $'FAIL: row: status 1: no\n'"$(trap_line 0)" \
+    -- 'judged_by row "" sh -c "echo no; exit 1"'
 
 # Where /dev/null is a plain file (a bare chroot), every test would write
 # one under /dev: the library skips. A private mount namespace shows it one.
@@ -155,10 +187,12 @@ wait "$left" 2>/dev/null || true
 mkdir "$wine_prefix.tmp"
 stopped "its server directory left" 1 "FAIL: wine's server directory $wine_prefix.tmp is left"
 
-# The wiring, through CTest itself: twelve tests, the tenth skipping in the
-# shell tests' way, the eleventh in GoogleTest's and the twelfth failing as a
-# shell test, so the lists must name tests numbered past 9, a failure must
-# stay one, and the verdict must end what CTest writes on standard output.
+# The wiring, through CTest itself: thirteen tests, the tenth skipping in
+# the shell tests' way, the eleventh in GoogleTest's, the twelfth failing
+# as a shell test and the last running past its bound, so the lists must
+# name tests numbered past 9, a failure must stay one, a timeout is named,
+# and the verdict, read from the run's JUnit report, must end what CTest
+# writes on standard output; a later run without a report gets none.
 project=$work/wiring
 mkdir -p "$project"
 # cmake_quote TEXT: TEXT as one quoted CMake argument, read back as it is.
@@ -182,16 +216,17 @@ shell_test(probe.skips 60 $(cmake_quote "$project/skips.sh"))
 add_test(NAME probe.gtest_skips COMMAND sh -c "echo 'probe.cpp:1: Skipped'; echo 'no probe device'; echo '[  SKIPPED ] probe'")
 set_tests_properties(probe.gtest_skips PROPERTIES SKIP_REGULAR_EXPRESSION "\\\\[  SKIPPED \\\\]")
 shell_test(probe.fails 60 $(cmake_quote "$project/fails.sh"))
+shell_test(probe.slow 1 sleep 30)
 CMAKE
 "$cmake" -S "$project" -B "$project/build" >"$work/configure.log" 2>&1 ||
     fail "the wiring project does not configure: $(cat "$work/configure.log")"
 status=0
 # Outside CI, whatever this run's own setting: its skips are not CI's.
-got=$(cd "$project/build" && CI='' "$ctest" 2>/dev/null) || status=$?
+got=$(cd "$project/build" && env -u CI "$ctest" --output-junit Testing/junit.xml 2>/dev/null) || status=$?
 [ "$status" = 8 ] || problem "the wiring: ctest's status is $status, not 8 (a failure passed the run?)"
-grep -qE '^ *10/12 Test +#10: probe\.skips .*\*\*\*Skipped' <<<"$got" ||
+grep -qE '^ *[0-9]+/13 Test +#10: probe\.skips .*\*\*\*Skipped' <<<"$got" ||
     problem "the wiring: status 77 is not reported as a skip"
-grep -qE '^ *12/12 Test +#12: probe\.fails .*\*\*\*Failed' <<<"$got" ||
+grep -qE '^ *[0-9]+/13 Test +#12: probe\.fails .*\*\*\*Failed' <<<"$got" ||
     problem "the wiring: status 1 is not reported as a failure"
 report=$(sed -n '/^Skipped, and why:$/,$p' <<<"$got")
 want="Skipped, and why:
@@ -199,8 +234,14 @@ want="Skipped, and why:
   probe.gtest_skips: no probe device
 Failed, and why:
   probe.fails: probe broken
-9 passed, 1 failed, 2 skipped"
+  probe.slow: timed out after its 1 s
+9 passed, 2 failed, 2 skipped"
 [ "$report" = "$want" ] || problem "the wiring's closing lines are"$'\n'"$report"$'\n'"not"$'\n'"$want"$'\n'"in:"$'\n'"$got"
+status=0
+got=$(cd "$project/build" && env -u CI "$ctest" -R 'passes_1$' 2>/dev/null) || status=$?
+[ "$status" = 0 ] || problem "the wiring: a passing run without a report has status $status"
+! grep -qE '[0-9]+ passed, [0-9]+ failed' <<<"$got" ||
+    problem "the wiring: a run without a report ends with an old verdict:"$'\n'"$got"
 
 [ "$wrong" = 0 ] || exit 1
 # The package's build and its installed-package test require every tool
@@ -208,7 +249,6 @@ Failed, and why:
 # reached the tests, which a check left out here does not change.
 [ "${BLANKVOL_REQUIRE_TOOLS:-}" != 1 ] || echo "every declared tool is required here (BLANKVOL_REQUIRE_TOOLS=1)"
 if [ ${#not_checked[@]} -gt 0 ]; then
-    [ "${CI:-}" != true ] || fail "left out: ${not_checked[*]}; CI must allow it"
     echo "skipped: left out: ${not_checked[*]} (the other checks passed)"
     exit 77
 fi

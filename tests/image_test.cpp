@@ -92,7 +92,7 @@ TEST(image_limit, largest_size_is_written_in_full)
     ASSERT_EQ(statvfs(dir.c_str(), &room), 0);
     const auto free_bytes = static_cast<std::int64_t>(room.f_bavail) * room.f_frsize;
     if (free_bytes < 2100 * MIB)
-        SKIP_OR_FAIL(dir.string() + " has " + std::to_string(free_bytes / MIB) +
+        SKIP_FOR_WANT_OF(dir.string() + " has " + std::to_string(free_bytes / MIB) +
                      " MiB free, less than the 2100 MiB the largest image needs");
     {
         sandbox box(dir);
@@ -157,7 +157,7 @@ TEST(image_counts, one_write_call_per_mib)
 {
     const std::string strace = find_program("strace");
     if (strace.empty())
-        SKIP_OR_FAIL_FOR_TOOL("strace is not installed (Debian package strace)");
+        SKIP_FOR_WANT_OF_TOOL("strace is not installed (Debian package strace)");
     const descriptor_writes writes = image_write_calls(strace, 100);
     EXPECT_EQ(writes.bytes, 100 * MIB) << "bytes on the descriptor that took the most";
     EXPECT_GE(writes.calls, 100);
@@ -186,7 +186,7 @@ TEST(image_counts, peak_memory_does_not_grow_with_size)
         GTEST_SKIP() << "the emulator's own memory is counted, and it varies from run to run by more "
                         "than the bound";
     if (!is_expected_device("/dev/null"))
-        SKIP_OR_FAIL("/dev/null is not the character device it should be");
+        SKIP_FOR_WANT_OF("/dev/null is not the character device it should be");
     sandbox box;
     const long small = least_peak_kib(box, "1");
     const long large = least_peak_kib(box, "500");
@@ -310,7 +310,7 @@ TEST(image_counts, image_data_costs_no_memory)
     if (runs_under_emulator())
         GTEST_SKIP() << "the emulator's own memory is counted";
     if (!is_expected_device("/dev/null"))
-        SKIP_OR_FAIL("/dev/null is not the character device it should be");
+        SKIP_FOR_WANT_OF("/dev/null is not the character device it should be");
     const mid_image_memory tool = anonymous_mid_image({tool_path(), "-f", "-s", "500", "pipe.img"});
     const mid_image_memory floor = anonymous_mid_image({BLANKVOL_ZERO_FLOOR, "pipe.img", "500"});
     std::cout << "resident anonymous KiB after 16 and 480 MiB of a 500 MB image: blankvol "

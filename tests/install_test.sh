@@ -8,8 +8,7 @@ set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
 build=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 own_home "$work"
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null

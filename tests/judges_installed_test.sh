@@ -12,6 +12,7 @@ prefix=$1
 source_dir=$2
 build_dir=$3
 ctest=$4
+require_commands python3 python3
 
 installed=("$prefix/bin/blankvol"
     "$prefix/share/bash-completion/completions/blankvol"
@@ -24,8 +25,7 @@ installed+=("$page")
 # Each test's command, one word a line. Listed from a copy of the build's
 # test files: a listing writes CTest's log, and in the build tree it would
 # take the place of the log of the run this test is part of.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 (cd "$build_dir" && find . -name CTestTestfile.cmake -exec cp --parents {} "$work" \;)
 words=$(cd "$work" && "$ctest" --show-only=json-v1 | python3 -c '
 import json, sys
@@ -45,5 +45,4 @@ for program in "${programs[@]}"; do
     grep -qaF -- "blankvol under test: $prefix/bin/blankvol" "$program" || problem "$program does not run $prefix/bin/blankvol"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "judged: ${installed[*]}, by ${#programs[@]} C++ test programs and the shell tests"
+finish "judged: ${installed[*]}, by ${#programs[@]} C++ test programs and the shell tests"

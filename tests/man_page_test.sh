@@ -17,8 +17,7 @@ page=$1
 tool=$(realpath "$2")
 require_commands groff-base groff -- strace strace -- qemu-utils qemu-img
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 # An installed page may be compressed, as Debian's packaging leaves it.
 if [[ $page == *.gz ]]; then
     zcat "$page" >"$work/blankvol.1"

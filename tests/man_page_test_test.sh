@@ -11,8 +11,7 @@ require_commands groff-base groff -- strace strace -- qemu-utils qemu-img
 here=$(realpath "$(dirname "$0")")
 page=$(realpath "$1")
 tool=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 if [[ $page == *.gz ]]; then
     zcat "$page" >"$work/blankvol.1"
     page=$work/blankvol.1

@@ -10,8 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
 source_dir=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 # configure DIR [VAR=VALUE...]: configures with GoogleTest hidden from
 # find_package; CI and BLANKVOL_REQUIRE_TOOLS unset unless given.
@@ -38,7 +37,7 @@ grep -qx 'GoogleTest is missing, so no test was built: apt-get install libgtest-
     <<<"$got" || problem "a test run does not say what is missing: $got"
 ! grep -q 'No tests were found' <<<"$got" || problem "a test run finds no test: $got"
 # What CTest writes on standard output ends with the remedy and the verdict.
-ending=$(cd "$work/plain" && env -u CI ctest 2>/dev/null | tail -n 2) || true
+ending=$(cd "$work/plain" && env -u CI ctest --output-junit Testing/junit.xml 2>/dev/null | tail -n 2) || true
 want_ending="  suite.googletest_is_installed: GoogleTest is missing, so no test was built: apt-get install libgtest-dev, then configure again
 0 passed, 1 failed, 0 skipped"
 [ "$ending" = "$want_ending" ] || problem "a test run ends"$'\n'"$ending"$'\n'"not"$'\n'"$want_ending"
@@ -53,5 +52,4 @@ for setting in CI=true BLANKVOL_REQUIRE_TOOLS=1; do
     fi
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "without GoogleTest: the tool builds, one line says why no test, the run fails saying so; required under CI and the package"
+finish "without GoogleTest: the tool builds, one line says why no test, the run fails saying so; required under CI and the package"

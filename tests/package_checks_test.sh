@@ -8,10 +8,9 @@
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 source "$(dirname "$0")/package_checks.sh"
-require_commands dpkg-dev dpkg-deb -- devscripts hardening-check -- lintian lintian -- gcc cc
+require_commands dpkg-dev dpkg-deb -- devscripts hardening-check -- lintian lintian -- gcc cc -- python3 python3
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 own_home "$work"
 export TMPDIR=$work
 

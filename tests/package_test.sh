@@ -26,9 +26,11 @@ for option in "$@"; do
     *) fail "unknown option $option" ;;
     esac
 done
-# CI judges the suite inside the package's build, as Debian's build daemons run it.
-[ "${CI:-}" != true ] || [ -n "$check" ] || fail "under CI the package's build must run the suite: --check"
 require_commands dpkg-dev dpkg-buildpackage -- debhelper dh -- lintian lintian -- devscripts hardening-check
+# dpkg-buildpackage refuses to start without every build dependency
+# (build-essential among them), which names the Debian packages it lacks.
+unmet=$(cd "$source_dir" && dpkg-checkbuilddeps 2>&1) ||
+    skip "the package cannot be built here: ${unmet#dpkg-checkbuilddeps: error: }"
 
 work=$(mktemp -d)
 # Below a path that holds more than dpkg's plain characters, the builds get
@@ -41,7 +43,6 @@ if LC_ALL=C grep -q '[^-+:.0-9a-zA-Z~/_]' <<<"$work"; then
     rmdir "$work"
     work=$(mktemp -d -p /var/tmp)
 fi
-trap 'rm -rf "$work"' EXIT
 # Every temporary file of the builds, the suite run inside them and
 # lintian's own goes under $work, and so does every tool's home.
 export TMPDIR=$work/tmp
@@ -145,20 +146,16 @@ zcat "$root/usr/share/man/man1/blankvol.1.gz" | cmp -s - "$first/man/blankvol.1"
     problem "the packaged manual page is not ours"
 
 echo "== the test suite against the packaged tool"
-# The suite of this source, built here, judges the tool, the manual page and
+# The package's own autopkgtest, pointed at the package just built and
+# unpacked: the suite of this source judges the tool, the manual page and
 # the completions the package installs.
-suite=$work/suite
-if ! cmake -S "$first" -B "$suite" -DCMAKE_BUILD_TYPE=Release -DBLANKVOL_PACKAGE_TEST=OFF \
-    -DBLANKVOL_TEST_PREFIX="$root/usr" >"$suite.log" 2>&1 ||
-    ! cmake --build "$suite" -j "$(nproc)" >>"$suite.log" 2>&1 ||
-    ! (cd "$suite" && ctest -j 8 --output-on-failure >>"$suite.log" 2>&1); then
-    tail -n 60 "$suite.log" >&2
+mkdir "$work/suite"
+if ! (cd "$first" && BLANKVOL_TEST_PREFIX=$root/usr AUTOPKGTEST_TMP=$work/suite \
+    sh debian/tests/suite >"$work/suite.log" 2>&1); then
+    tail -n 60 "$work/suite.log" >&2
     problem "the test suite fails on the packaged tool"
 fi
-# Configured for another prefix, the suite would judge the tree instead.
-(cd "$suite" && ctest -N -R '^packaging\.suite_judges_the_installed_files$') |
-    grep -qx 'Total Tests: 1' || problem "the suite against the packaged tool does not check what it judges"
-verdict_lines "$suite.log"
+verdict_lines "$work/suite.log"
 
 echo "== lintian"
 # Every tag at every level, overridden ones with the reason beside them;
@@ -173,5 +170,4 @@ lintian_clean "$lintian_output"
 echo "== hardening"
 hardened "$root/usr/bin/blankvol"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "package: reproducible, complete, lintian-clean and hardened"
+finish "package: reproducible, complete, lintian-clean and hardened"

@@ -18,10 +18,9 @@ readme=tests/README.md
 [ -f "$readme" ] || fail "run from the top of the checkout: no $readme here"
 if [ "$1" = --build ]; then
     build=$(realpath "$2") ctest=$3 listed_from="the build in $2"
-    listing=$(mktemp -d)
-    trap 'rm -rf "$listing"' EXIT
-    (cd "$build" && find . -name CTestTestfile.cmake -exec cp --parents {} "$listing" \;)
-    list() { "$ctest" --test-dir "$listing" -N "$@"; }
+    make_work_dir
+    (cd "$build" && find . -name CTestTestfile.cmake -exec cp --parents {} "$work" \;)
+    list() { "$ctest" --test-dir "$work" -N "$@"; }
 else
     preset=$1 listed_from=$1
     list() { ctest --preset "$preset" -N "$@"; }

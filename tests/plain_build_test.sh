@@ -12,8 +12,7 @@ src=$(realpath "$1")/src
 require_commands g++ c++
 # Not among the package's build dependencies: they skip there.
 optional_commands g++-mingw-w64-x86-64-win32 x86_64-w64-mingw32-g++-win32 -- g++-i686-linux-gnu i686-linux-gnu-g++
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 cd "$work"
 
 flags=(-std=c++20 -Wall -Wextra -Wpedantic -Werror)

@@ -35,8 +35,7 @@ kernel=$(ls -1 /boot/vmlinuz-*-cloud-amd64 2>/dev/null | sort -V | tail -n 1)
 version=${kernel#/boot/vmlinuz-}
 modules_dir=/lib/modules/$version
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 mkdir -p "$work/images" "$work/root/bin" "$work/root/modules"
 
 # The images, made by the binary under test.

@@ -14,8 +14,7 @@ sizes=(1 10 64)
 
 require_commands qemu-utils qemu-img
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 cd "$work"
 
 json_number() { sed -n "s/.*\"$1\": \([0-9]*\).*/\1/p" <<<"$2" | head -n 1; }

@@ -10,8 +10,7 @@ source "$(dirname "$0")/test_lib.sh"
 require_commands qemu-utils qemu-img
 
 here=$(realpath "$(dirname "$0")")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 # stand_in NAME BODY: a tool taking `-s MB PATH`, as the real one does.
 stand_in() {

@@ -10,8 +10,7 @@ optional_commands clang-tidy clang-tidy -- cppcheck cppcheck
 
 here=$(realpath "$(dirname "$0")")
 source_dir=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 "$here/static_analysis.sh" "$source_dir" >"$work/tree.log" 2>&1 ||
     problem "the tree fails static analysis: $(cat "$work/tree.log")"

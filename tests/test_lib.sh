@@ -15,12 +15,31 @@ problem() {
 }
 
 # skip REASON: skip the test (status 77, which CTest reports as skipped)
-# for want of something on this machine; under CI=true that fails instead,
-# since CI installs what the tests need.
+# for want of something on this machine. Whether CI allows the skip is the
+# verdict's to say (expected_skips.txt), not the test's.
 skip() {
-    [ "${CI:-}" = true ] && fail "$1; CI must install it"
     echo "skipped: $1"
     exit 77
+}
+
+# A test that reported a failed check fails, however it ends: a script
+# that forgets its last line, or ends in a skip, cannot turn that into a
+# pass. make_work_dir's directory goes with it.
+work=
+ended() {
+    local status=$?
+    [ -z "$work" ] || rm -rf "$work"
+    if [ "$failures" -gt 0 ] && [ "$status" != 1 ]; then
+        echo "FAIL: $failures of the checks failed (the test ended with status $status)" >&2
+        exit 1
+    fi
+}
+trap ended EXIT
+
+# make_work_dir: a fresh directory in $work (under TMPDIR), removed when the
+# test ends.
+make_work_dir() {
+    work=$(mktemp -d)
 }
 
 # joined ITEM...: the items with "; " between them.
@@ -46,6 +65,16 @@ judged_by() {
         [ "$status" = 1 ] || problem "$name: status $status, not 1: $got"
         grep -qF -- "$message" <<<"$got" || problem "$name: no '$message' among:"$'\n'"$got"
     fi
+}
+
+# skipped_by NAME REASON COMMAND...: a check's self-test row for an input
+# the check cannot judge here: COMMAND skips (status 77), saying REASON.
+skipped_by() {
+    local name=$1 reason=$2 got status=0
+    shift 2
+    got=$("$@" 2>&1) || status=$?
+    [ "$status" = 77 ] || problem "$name: status $status, not 77 (a skip): $got"
+    grep -qF -- "skipped: $reason" <<<"$got" || problem "$name: no 'skipped: $reason' among:"$'\n'"$got"
 }
 
 # verdict_lines LOG: the closing lines of a suite's run in LOG: each skipped

@@ -173,12 +173,6 @@ std::string no_mount_namespace_reason()
     return what + ": not root, and this kernel made no user namespace";
 }
 
-bool under_ci()
-{
-    const char *ci = std::getenv("CI");
-    return ci != nullptr && std::string(ci) == "true";
-}
-
 bool tool_for_windows()
 {
 #ifdef BLANKVOL_TOOL_FOR_WINDOWS

@@ -114,9 +114,6 @@ bool tool_for_windows();
 // The Windows path wine gives a path of this machine (its Z: drive).
 std::string windows_path(const std::string &path);
 
-// True under CI=true, where a test that cannot run must fail, not skip.
-bool under_ci();
-
 // True under BLANKVOL_REQUIRE_TOOLS=1, where a missing declared tool fails.
 bool tools_required();
 

@@ -1,117 +1,133 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The lines that end every run: each skipped test with its reason, each
-# failed one with its first complaint, and the verdict, in which a skip is
-# no pass and a test that could not start is a failure; on the running log,
-# not the one an earlier run left, while CTest is still writing it; and
-# nothing after a listing (ctest -N), which runs no test; and under CI, a
-# failed run for a skip that the list of expected skips does not hold.
+# The lines that end every run, from CTest's JUnit report: each skipped test
+# with its reason, each failed one with its first complaint (a test that
+# could not start, timed out or crashed named as such), and the verdict, in
+# which a skip is no pass; nothing without a report or after a listing; a
+# report that does not add up fails; and where CI holds a true value, as
+# CMake reads one, a skip the list of expected skips does not hold fails.
 # Usage: verdict_test.sh CMAKE VERDICT_SCRIPT
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
 cmake=$1
 script=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
-# entry N TOTAL NAME RESULT OUTPUT...: one test's entry in CTest's log.
-entry() {
-    local n=$1 total=$2 name=$3 result=$4 command="\"/build/tests/$3\""
-    shift 4
-    [ "$result" != "not started" ] || command='""'
-    printf '%s\n' "$n/$total Testing: $name" "$n/$total Test: $name" "Command: $command" \
-        "Directory: /build/tests" "\"$name\" start time: Dec 26 09:06 UTC" "Output:" \
-        "----------------------------------------------------------" "$@" "<end of output>" \
-        "Test time =   0.01 sec" "----------------------------------------------------------"
-    case $result in
-    failed) echo "Test Failed." ;;
-    "failed by a pattern") printf '%s\n' "Test Fail Reason:" "Error regular expression found in output." ;;
-    "passed by a pattern") printf '%s\n' "Test Pass Reason:" "Skip regular expression found in output." ;;
-    *) echo "Test Passed." ;;
-    esac
-    printf '%s\n' "\"$name\" end time: Dec 26 09:06 UTC" "\"$name\" time elapsed: 00:00:00" \
-        "----------------------------------------------------------" ""
+# testcase NAME STATUS SECONDS KIND MESSAGE OUTPUT...: one test's entry as
+# CTest writes it; KIND is failure, skipped or -, for none.
+testcase() {
+    local name=$1 status=$2 seconds=$3 kind=$4 message=$5
+    shift 5
+    printf '\t<testcase name="%s" classname="%s" time="%s" status="%s">\n' "$name" "$name" "$seconds" "$status"
+    [ "$kind" = - ] || printf '\t\t<%s message="%s"/>\n' "$kind" "$message"
+    printf '\t\t<system-out>'
+    [ $# -eq 0 ] || printf '%s\n' "$@"
+    printf '</system-out>\n\t</testcase>\n'
+}
+# report TESTS: the report's head, counting TESTS; the entries follow on
+# standard input.
+report() {
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="(empty)"\n\ttests="%s"\n' "$1"
+    printf '\tfailures="0"\n\tdisabled="0"\n\tskipped="0"\n\thostname=""\n\ttime="1"\n'
+    printf '\ttimestamp="2026-12-31T09:00:00"\n\t>\n'
+    cat
+    printf '</testsuite>\n'
 }
 
-# A run of each outcome, numbered past 9 so that two-digit numbers count.
-mixed_log() {
-    entry 9 145 image.counts.one_write_call_per_mib "passed by a pattern" \
+# Each outcome, the tenth and later included.
+mixed_entries() {
+    testcase image.counts.one_write_call_per_mib notrun 0.01 skipped SKIP_REGULAR_EXPRESSION_MATCHED \
         '[ RUN      ] image_counts.one_write_call_per_mib' \
         '/src/tests/image_test.cpp:133: Skipped' 'strace is not installed (Debian package strace)' \
         '[  SKIPPED ] image_counts.one_write_call_per_mib (0 ms)'
-    entry 10 145 completion.zsh passed 'skipped: zsh is not installed (Debian package zsh)'
-    entry 11 145 completion.bash failed 'bash ran' 'FAIL: the first' 'FAIL: the second'
-    entry 12 145 cli.cases/help failed '[ RUN      ] cases/help' '/src/tests/cli_test.cpp:40: Failure' \
-        'Expected equality of these values:' '[  FAILED  ] cases/help (1 ms)'
-    entry 13 145 fault.gone "not started"
-    entry 14 145 fault.quiet failed
-    entry 15 145 fault.matched "failed by a pattern" 'FAIL: an error pattern'
-    entry 145 145 cli.cases/version passed '[       OK ] cases/version (1 ms)'
+    testcase completion.zsh notrun 0.2 skipped SKIP_RETURN_CODE=77 'skipped: zsh is not installed (Debian package zsh)'
+    testcase completion.bash fail 1.5 failure "" 'bash ran' 'FAIL: the first' 'FAIL: the second'
+    testcase cli.cases/help fail 0.01 failure "" '[ RUN      ] cases/help' '/src/tests/cli_test.cpp:40: Failure' \
+        'Expected equality of these values:' '[  FAILED  ] cases/help (1 ms)' \
+        '[==========] 1 test from 1 test suite ran. (1 ms total)'
+    testcase fault.gone notrun 0 skipped "Unable to find executable" 'Unable to find executable: /gone'
+    testcase fault.needs notrun 0 skipped "Fixture dependency failed" 'Failed test dependencies: fault.setup'
+    testcase fault.quiet fail 0.01 failure ""
+    testcase fault.matched fail 0.01 failure "Required regular expression not found. Regex=[PASSED]" 'ran nothing'
+    testcase fault.slow fail 60.02 failure "" 'still going'
+    testcase fault.crashed fail 0.3 failure "" '[ RUN      ] faults/crash' 'half a line'
+    testcase fault.off disabled 0 - "" Disabled
+    testcase 'cli.a&amp;b&lt;c&gt;&quot;d&apos;' run 0.01 - "" 'FAIL: a line that only looks like one'
 }
 mixed_report="Skipped, and why:
   image.counts.one_write_call_per_mib: strace is not installed (Debian package strace)
   completion.zsh: zsh is not installed (Debian package zsh)
+  fault.off: disabled (the test's DISABLED property)
 Failed, and why:
   completion.bash: the first
   cli.cases/help: /src/tests/cli_test.cpp:40: Failure Expected equality of these values:
-  fault.gone: could not be started
+  fault.gone: could not be started: Unable to find executable
+  fault.needs: could not be started: Fixture dependency failed
   fault.quiet: failed with no output
-  fault.matched: an error pattern
-1 passed, 5 failed, 2 skipped"
+  fault.matched: Required regular expression not found. Regex=[PASSED]
+  fault.slow: timed out after its 60 s
+  fault.crashed: crashed or was killed: its output stops inside a test
+1 passed, 8 failed, 3 skipped"
+printf '%s\n' '60 fault.slow' '300 fault.crash*' >"$work/timeouts"
 
-passing_log() {
-    entry 1 1 cli.cases/help passed '[       OK ] cases/help (1 ms)' 'FAIL: a line that only looks like one'
+# verdict NAME WANT_STATUS WANT_OUTPUT [VAR=VALUE...]: the verdict on the
+# report in $work/NAME.xml, with CI unset unless given.
+verdict() {
+    local name=$1 want_status=$2 want=$3 got status=0
+    shift 3
+    got=$(env -u CI "$@" "$cmake" -DREPORT="$work/$name.xml" -DTIMEOUTS="$work/timeouts" \
+        -DEXPECTED_SKIPS="$work/expected" -P "$script" 2>&1) || status=$?
+    [ "$status" = "$want_status" ] || problem "$name: status $status, not $want_status, with:"$'\n'"$got"
+    [ "$got" = "$want" ] || problem "$name: the verdict is"$'\n'"$got"$'\n'"not"$'\n'"$want"
 }
-
-# check NAME EXPECTED: the report on the log in $work/$NAME/LastTest.log.
-check() {
-    local got
-    # Outside CI, whatever this run's own setting.
-    got=$(CI='' "$cmake" -DLOG="$work/$1/LastTest.log" -P "$script" 2>&1)
-    [ "$got" = "$2" ] || problem "$1: the report is"$'\n'"$got"$'\n'"not"$'\n'"$2"
-}
-
-mkdir "$work/mixed" "$work/passing" "$work/no-log" "$work/listing" "$work/running" "$work/running-mixed"
-mixed_log >"$work/mixed/LastTest.log"
-check mixed "$mixed_report"
-passing_log >"$work/passing/LastTest.log"
-check passing "1 passed, 0 failed, 0 skipped"
-check no-log ""
-printf '%s\n' "Start testing: Dec 26 09:14 UTC" "----------------------------------------------------------" \
-    "End testing: Dec 26 09:14 UTC" >"$work/listing/LastTest.log.tmp"
-check listing ""
-# While CTest runs, its log is LastTest.log.tmp; LastTest.log is the last run's.
-mixed_log >"$work/running/LastTest.log"
-passing_log >"$work/running/LastTest.log.tmp"
-check running "1 passed, 0 failed, 0 skipped"
-passing_log >"$work/running-mixed/LastTest.log"
-mixed_log >"$work/running-mixed/LastTest.log.tmp"
-check running-mixed "$mixed_report"
-
-# Under CI=true, a skip not on the list fails the run, naming the test, and
-# the verdict still ends it; a skip on the list does not.
 printf '%s\n' '# a comment, which matches everything: ^' '^completion\.zsh: zsh is not installed' \
-    >"$work/expected"
-# check_ci NAME STATUS UNEXPECTED: the run under CI=true on $work/NAME's log
-# ends with STATUS, and names UNEXPECTED (a space-separated list) as not
-# expected, and no other test.
-check_ci() {
+    '^fault\.off: ' >"$work/expected"
+
+mixed_entries | report 12 >"$work/mixed.xml"
+verdict mixed 0 "$mixed_report"
+testcase cli.cases/help run 0.01 - "" '[       OK ] cases/help (1 ms)' | report 1 >"$work/passing.xml"
+verdict passing 0 "1 passed, 0 failed, 0 skipped"
+verdict no-report 0 ""
+report 0 </dev/null >"$work/listing.xml"
+verdict listing 0 ""
+# Entries lost from the report (cut short, or a test CTest did not write)
+# must not leave a verdict that passes.
+testcase cli.cases/help run 0.01 - "" | report 2 >"$work/short.xml"
+verdict short 1 "Failed, and why:
+  (the report): it counts 2 tests, but holds 1
+1 passed, 1 failed, 0 skipped
+CMake Error at $script:$(grep -n 'SEND_ERROR "the report does not add up"' "$script" | cut -d: -f1) (message):
+  the report does not add up"
+
+# Where CI holds a true value, a skip not on the list fails the run, naming
+# the test, once the verdict is out; a skip on the list does not; and CI is
+# read as CMake reads a true value, so 1 and yes count and 0 and false do
+# not.
+# ci_verdict NAME VALUE UNEXPECTED: under CI=VALUE the verdict on NAME's
+# report fails, names UNEXPECTED (and no other test) as not expected, and
+# still ends with the counts.
+ci_verdict() {
     local got status=0 named
-    got=$(CI=true "$cmake" -DLOG="$work/$1/LastTest.log" -DEXPECTED_SKIPS="$work/expected" \
-        -P "$script" 2>&1) || status=$?
-    [ "$status" = "$2" ] || problem "$1 under CI: status $status, not $2, with:"$'\n'"$got"
+    got=$(CI=$2 "$cmake" -DREPORT="$work/$1.xml" -DEXPECTED_SKIPS="$work/expected" -P "$script" 2>&1) ||
+        status=$?
+    [ "$status" = 1 ] || problem "$1 under CI=$2: status $status, not 1, with:"$'\n'"$got"
     named=$(sed -n '/not expected under CI:$/,/the expected ones are listed in/p' <<<"$got" |
         sed -n 's/^ *\([a-z][^ ]*\)$/\1/p' | paste -sd ' ')
-    [ "$named" = "$3" ] || problem "$1 under CI: names '$named' as not expected, not '$3', in:"$'\n'"$got"
-    [[ $(tail -n 1 <<<"$got") == *" passed, "*" failed, "*" skipped" ]] ||
-        problem "$1 under CI: the verdict does not end it:"$'\n'"$got"
+    [ "$named" = "$3" ] || problem "$1 under CI=$2: names '$named' as not expected, not '$3', in:"$'\n'"$got"
+    [ "$(tail -n 1 <<<"$got")" = "${mixed_report##*$'\n'}" ] ||
+        problem "$1 under CI=$2: the verdict does not end it:"$'\n'"$got"
 }
-check_ci mixed 1 "image.counts.one_write_call_per_mib"
-mkdir "$work/only-expected"
-entry 1 1 completion.zsh passed 'skipped: zsh is not installed (Debian package zsh)' \
-    >"$work/only-expected/LastTest.log"
-check_ci only-expected 0 ""
+for ci in true 1 yes ON; do
+    ci_verdict mixed "$ci" image.counts.one_write_call_per_mib
+done
+for ci in false 0 no ""; do
+    verdict mixed 0 "$mixed_report" CI=$ci
+done
+testcase completion.zsh notrun 0.2 skipped SKIP_RETURN_CODE=77 'skipped: zsh is not installed (Debian package zsh)' |
+    report 1 >"$work/only-expected.xml"
+verdict only-expected 0 "Skipped, and why:
+  completion.zsh: zsh is not installed (Debian package zsh)
+0 passed, 0 failed, 1 skipped" CI=true
 
-[ "$failures" -eq 0 ] || exit 1
-echo "verdict: each skip and failure with its reason, then the counts; the running log only; under CI, a skip not expected fails"
+finish "verdict: each skip and failure with its reason, the counts, nothing without a report; a short report and, under CI, a skip not expected fail"

@@ -9,8 +9,7 @@ source "$(dirname "$0")/test_lib.sh"
 here=$(realpath "$(dirname "$0")")
 source_dir=$(realpath "$1")
 tool=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 # spoiled NAME FILE SED MESSAGE: the tree with FILE changed by SED (no
 # change when FILE is -) fails with MESSAGE among its lines; a tool that

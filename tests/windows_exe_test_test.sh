@@ -15,8 +15,7 @@ optional_commands gcc-mingw-w64-x86-64-win32 x86_64-w64-mingw32-gcc-win32 \
 
 here=$(realpath "$(dirname "$0")")
 manifest=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 cd "$work"
 cp "$manifest" blankvol.manifest
 printf '%s\n' '#include <stdio.h>' 'int main(void) { puts("x"); return 0; }' >plain.c

@@ -10,8 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
 wine_run=$1 prefix=$2 launcher=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 cmd='C:\windows\system32\cmd.exe'
 windows_path() {
     local path=Z:$1

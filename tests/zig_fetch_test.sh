@@ -10,8 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
 fetch=$(realpath "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 mkdir "$work/bin"
 printf '%s\n' '#!/bin/sh' 'echo "npm $*" >>"$NPM_CALLS"' >"$work/bin/npm"
 chmod +x "$work/bin/npm"
