@@ -70,9 +70,19 @@ std::string not_under_wine(const process_case &c)
 
 } // namespace
 
+namespace {
+int check_count = 0;
+} // namespace
+
+int checks_made()
+{
+    return check_count;
+}
+
 void check_run(const sandbox &box, const std::map<std::string, node> &before,
                const run_result &result, const expectation &expected)
 {
+    ++check_count;
     EXPECT_EQ(result.term_signal, expected.term_signal) << "the signal that ended it";
     if (expected.term_signal == 0) {
         EXPECT_EQ(result.status, expected.status);
@@ -93,7 +103,9 @@ void check_run(const sandbox &box, const std::map<std::string, node> &before,
     // nothing else appears.
     std::map<std::string, node> want = before;
     for (const auto &made_image : expected.images) {
-        EXPECT_EQ(check_zero_file(box.path() / made_image.name, made_image.bytes), "");
+        const std::string fault = check_zero_file(box.path() / made_image.name, made_image.bytes);
+        if (!fault.empty())
+            ADD_FAILURE() << fault;
         want.erase(made_image.name);
     }
     std::map<std::string, node> got = box.snapshot();
@@ -132,6 +144,11 @@ void run_case(const process_case &c)
         SKIP_FOR_WANT_OF(
             "/dev/null is not the character device it should be; strace would write to it");
     sandbox box;
+    if (!c.expected.images.empty() || !c.partial.empty()) {
+        const std::string why = allocation_not_shown(box.path().parent_path());
+        if (!why.empty())
+            SKIP_FOR_WANT_OF(why);
+    }
     create_fixtures(box, c.before);
     const auto before = box.snapshot();
     const run_result result = box.run(c.args, c.options);
@@ -148,6 +165,14 @@ void run_case(const process_case &c)
         expected.images.push_back({p.name, status.st_size});
     }
     check_run(box, before, result, expected);
+}
+
+void check_tool_ran(int runs_at_start, int checks_at_start)
+{
+    if (runs_made() == runs_at_start)
+        ADD_FAILURE() << "this row ran no command: its test never started the tool";
+    if (checks_made() == checks_at_start)
+        ADD_FAILURE() << "this row judged no run: its test never checked what the tool did";
 }
 
 } // namespace blankvol_test

@@ -5,6 +5,8 @@
 
 #include "tool_run.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -78,5 +80,37 @@ void check_run(const sandbox &box, const std::map<std::string, node> &before,
 
 // Runs one row in a fresh sandbox and checks it.
 void run_case(const process_case &c);
+
+// How many times check_run has judged a run so far in this process.
+int checks_made();
+
+// A failure unless, since runs_made() and checks_made() gave the counts at
+// the start, a run was made and check_run judged one.
+void check_tool_ran(int runs_at_start, int checks_at_start);
+
+// The test class of every table of runs: a row that ran nothing, or judged
+// nothing, fails in its teardown, whatever its body says, so that a body
+// which lost its run or its check cannot pass the whole table. A skipped
+// row ran nothing by design.
+template <class Row> class table_of_runs : public ::testing::TestWithParam<Row> {
+  protected:
+    void SetUp() override
+    {
+        runs_at_start_ = runs_made();
+        checks_at_start_ = checks_made();
+    }
+    void TearDown() override
+    {
+        if (!::testing::Test::IsSkipped())
+            check_tool_ran(runs_at_start_, checks_at_start_);
+    }
+
+  private:
+    int runs_at_start_ = 0;
+    int checks_at_start_ = 0;
+};
+
+// The rows of process_case: the command-line and fault tables.
+class process_rows : public table_of_runs<process_case> {};
 
 } // namespace blankvol_test

@@ -216,7 +216,7 @@ const std::vector<process_case> CASES = {
 
 };
 
-class command_line : public ::testing::TestWithParam<process_case> {};
+using command_line = process_rows;
 
 TEST_P(command_line, behaves_as_expected)
 {

@@ -223,7 +223,7 @@ const std::vector<process_case> FAULTS = {
      closed({}, true)},
 };
 
-class fault : public ::testing::TestWithParam<process_case> {};
+using fault = process_rows;
 
 TEST_P(fault, fails_the_image_and_ends_the_run)
 {

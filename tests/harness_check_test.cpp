@@ -40,13 +40,19 @@ const std::vector<spoiled_case> SPOILED = {
     {"image_one_mib_short", "head -c " + std::to_string(2 * MIB) + " /dev/zero >a.img",
      "a.img has " + std::to_string(2 * MIB) + " bytes, not " + THREE_MIB},
     {"image_missing", "", "a.img is missing"},
+    // The right size and all zeros, but a hole: what a writer that seeks
+    // over its sectors leaves.
+    {"image_is_a_hole", "truncate -s " + THREE_MIB + " a.img",
+     "a.img is not allocated: its blocks hold 0 of its " + THREE_MIB + " bytes"},
+    {"image_ends_in_a_hole", "head -c " + std::to_string(MIB) + " /dev/zero >a.img; truncate -s " + THREE_MIB + " a.img",
+     "a.img is not allocated: its blocks hold " + std::to_string(MIB) + " of its " + THREE_MIB + " bytes"},
     {"kept_file_changed_in_place", KEEPS_PROMISE + "; printf 'Precious contents\\n' >kept.img",
      "kept.img has changed"},
     {"kept_file_removed", KEEPS_PROMISE + "; rm kept.img", "kept.img has gone"},
     {"another_file_made", KEEPS_PROMISE + "; : >other.img", "other.img was made but must not be"},
 };
 
-class check_run_fails : public ::testing::TestWithParam<spoiled_case> {};
+class check_run_fails : public table_of_runs<spoiled_case> {};
 
 TEST_P(check_run_fails, on_a_stand_in_that_spoils_it)
 {
@@ -68,6 +74,37 @@ TEST(check_run_passes, a_stand_in_that_keeps_the_promise)
     const auto before = box.snapshot();
     const run_result result = box.run({"-c", KEEPS_PROMISE}, {.program = "/bin/sh"});
     check_run(box, before, result, PROMISE);
+}
+
+// The teardown of every table's rows: a row that started no run, or
+// judged none, fails.
+TEST(check_tool_ran, fails_a_row_that_ran_nothing)
+{
+    const int checks_at_start = checks_made();
+    sandbox box;
+    const auto before = box.snapshot();
+    run_result nothing_ran;
+    nothing_ran.status = 0;
+    check_run(box, before, nothing_ran, {0, ""});
+    EXPECT_NONFATAL_FAILURE(check_tool_ran(runs_made(), checks_at_start), "this row ran no command");
+}
+
+TEST(check_tool_ran, fails_a_row_that_judged_nothing)
+{
+    const int runs_at_start = runs_made();
+    sandbox box;
+    box.run({"-c", ":"}, {.program = "/bin/sh"});
+    EXPECT_NONFATAL_FAILURE(check_tool_ran(runs_at_start, checks_made()), "this row judged no run");
+}
+
+TEST(check_tool_ran, passes_a_row_that_ran_and_judged)
+{
+    const int runs_at_start = runs_made();
+    const int checks_at_start = checks_made();
+    sandbox box;
+    const auto before = box.snapshot();
+    check_run(box, before, box.run({"-c", ":"}, {.program = "/bin/sh"}), {0, ""});
+    check_tool_ran(runs_at_start, checks_at_start);
 }
 
 } // namespace

@@ -56,7 +56,7 @@ const std::vector<size_case> SIZES = {
     {"mb_2000_to_null", "2000", 0, 274, true},
 };
 
-class image_size : public ::testing::TestWithParam<size_case> {};
+class image_size : public table_of_runs<size_case> {};
 
 TEST_P(image_size, has_every_byte_and_its_dots)
 {
@@ -94,6 +94,9 @@ TEST(image_limit, largest_size_is_written_in_full)
     if (free_bytes < 2100 * MIB)
         SKIP_FOR_WANT_OF(dir.string() + " has " + std::to_string(free_bytes / MIB) +
                      " MiB free, less than the 2100 MiB the largest image needs");
+    const std::string why = allocation_not_shown(dir);
+    if (!why.empty())
+        SKIP_FOR_WANT_OF(why);
     {
         sandbox box(dir);
         const auto before = box.snapshot();

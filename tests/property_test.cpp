@@ -185,6 +185,9 @@ void check_invariants(const command_line_case &c, const sandbox &box,
 
 TEST(random_command_lines, keep_the_invariants)
 {
+    const std::string why = allocation_not_shown(std::filesystem::temp_directory_path());
+    if (!why.empty())
+        SKIP_FOR_WANT_OF(why);
     const std::uint64_t seed = env_number("BLANKVOL_PROPERTY_SEED", DEFAULT_SEED);
     const auto cases = static_cast<int>(env_number("BLANKVOL_PROPERTY_CASES", DEFAULT_CASES));
     std::cout << "seed " << seed << ", " << cases << " cases\n";

@@ -268,8 +268,18 @@ std::map<std::string, node> sandbox::snapshot() const
     return nodes;
 }
 
+namespace {
+int run_count = 0;
+} // namespace
+
+int runs_made()
+{
+    return run_count;
+}
+
 run_result sandbox::run(const std::vector<std::string> &args, const run_options &options) const
 {
+    ++run_count;
     // The caller's environment, less POSIXLY_CORRECT and what the run sets.
     std::vector<std::string> set = options.environment;
     if (options.posixly_correct)
@@ -392,6 +402,11 @@ std::string check_zero_file(const fs::path &file, std::int64_t bytes)
     if (status.st_size != bytes)
         return file.string() + " has " + std::to_string(status.st_size) + " bytes, not " +
                std::to_string(bytes);
+    // The tool's promise: every byte written out, none left to a hole.
+    if (static_cast<std::int64_t>(status.st_blocks) * 512 < bytes)
+        return file.string() + " is not allocated: its blocks hold " +
+               std::to_string(static_cast<std::int64_t>(status.st_blocks) * 512) + " of its " +
+               std::to_string(bytes) + " bytes";
     // QEMU opens a disk for writing; a read-only image (a Windows build that
     // sets the read-only attribute shows as one here) is no use to it.
     if ((status.st_mode & S_IWUSR) == 0)
@@ -414,6 +429,34 @@ std::string check_zero_file(const fs::path &file, std::int64_t bytes)
     }
     close(fd);
     return fault;
+}
+
+std::string allocation_not_shown(const fs::path &dir)
+{
+    static std::map<std::string, std::string> known;
+    const auto found = known.find(dir.string());
+    if (found != known.end())
+        return found->second;
+    std::string name = (dir / "blankvol-allocation-XXXXXX").string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        throw std::runtime_error("mkstemp failed for " + name);
+    unlink(name.c_str());
+    static const std::array<char, 1 << 16> zeros{};
+    std::int64_t written = 0;
+    while (written < MIB && write(fd, zeros.data(), zeros.size()) == static_cast<ssize_t>(zeros.size()))
+        written += static_cast<std::int64_t>(zeros.size());
+    struct stat status;
+    const bool shown = written == MIB && fstat(fd, &status) == 0 &&
+                       static_cast<std::int64_t>(status.st_blocks) * 512 >= MIB;
+    close(fd);
+    std::string why;
+    if (!shown)
+        why = "the file system under " + dir.string() +
+              " does not show written zeros as allocated (it compresses them, or keeps them as "
+              "holes), so no row can check that an image is allocated";
+    known[dir.string()] = why;
+    return why;
 }
 
 std::string started(const std::string &size_text, const std::string &path, int dots)

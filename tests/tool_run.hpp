@@ -97,6 +97,9 @@ class sandbox {
     std::filesystem::path dir_;
 };
 
+// How many runs every sandbox has made so far in this process.
+int runs_made();
+
 // The path the binary is run by, which the option parser puts before its
 // own diagnostics.
 const std::string &tool_path();
@@ -121,8 +124,13 @@ bool tools_required();
 // /dev/full): nothing that stands in for one may be written.
 bool is_expected_device(const std::string &path);
 
-// Empty when the file is exactly `bytes` zero bytes, else what is wrong.
+// Empty when the file is exactly `bytes` zero bytes, every one of them in
+// allocated blocks, else what is wrong.
 std::string check_zero_file(const std::filesystem::path &file, std::int64_t bytes);
+
+// Empty where the file system under dir shows the zeros written to a file
+// as allocated blocks, as check_zero_file needs; else why it does not.
+std::string allocation_not_shown(const std::filesystem::path &dir);
 
 // Expected standard error for one image made in full.
 std::string made(const std::string &size_text, const std::string &path, int dots);

@@ -46,6 +46,9 @@ mixed_entries() {
     testcase cli.cases/help fail 0.01 failure "" '[ RUN      ] cases/help' '/src/tests/cli_test.cpp:40: Failure' \
         'Expected equality of these values:' '[  FAILED  ] cases/help (1 ms)' \
         '[==========] 1 test from 1 test suite ran. (1 ms total)'
+    testcase fault.added fail 0.01 failure "" '[ RUN      ] faults/added' '/src/tests/case_check.cpp:108: Failure' \
+        'Failed' 'a.img is not allocated' '[  FAILED  ] faults/added (1 ms)' \
+        '[==========] 1 test from 1 test suite ran. (1 ms total)'
     testcase fault.gone notrun 0 skipped "Unable to find executable" 'Unable to find executable: /gone'
     testcase fault.needs notrun 0 skipped "Fixture dependency failed" 'Failed test dependencies: fault.setup'
     testcase fault.quiet fail 0.01 failure ""
@@ -62,13 +65,14 @@ mixed_report="Skipped, and why:
 Failed, and why:
   completion.bash: the first
   cli.cases/help: /src/tests/cli_test.cpp:40: Failure Expected equality of these values:
+  fault.added: /src/tests/case_check.cpp:108: Failure a.img is not allocated
   fault.gone: could not be started: Unable to find executable
   fault.needs: could not be started: Fixture dependency failed
   fault.quiet: failed with no output
   fault.matched: Required regular expression not found. Regex=[PASSED]
   fault.slow: timed out after its 60 s
   fault.crashed: crashed or was killed: its output stops inside a test
-1 passed, 8 failed, 3 skipped"
+1 passed, 9 failed, 3 skipped"
 printf '%s\n' '60 fault.slow' '300 fault.crash*' >"$work/timeouts"
 
 # verdict NAME WANT_STATUS WANT_OUTPUT [VAR=VALUE...]: the verdict on the
@@ -84,7 +88,7 @@ verdict() {
 printf '%s\n' '# a comment, which matches everything: ^' '^completion\.zsh: zsh is not installed' \
     '^fault\.off: ' >"$work/expected"
 
-mixed_entries | report 12 >"$work/mixed.xml"
+mixed_entries | report 13 >"$work/mixed.xml"
 verdict mixed 0 "$mixed_report"
 testcase cli.cases/help run 0.01 - "" '[       OK ] cases/help (1 ms)' | report 1 >"$work/passing.xml"
 verdict passing 0 "1 passed, 0 failed, 0 skipped"
