@@ -11,6 +11,8 @@ archive=$(realpath "$1")
 make_work_dir
 chmod 755 "$work"
 
+judged_here "$here/install_test.sh" "$archive"
+
 # spoiled NAME SED MESSAGE: the archive with SED run on its README fails
 # with MESSAGE.
 spoiled() {
@@ -25,5 +27,4 @@ spoiled no-bash-completion '/completions\/blankvol \] && \. /d' "(bash) 'blankvo
 spoiled fish-leftover 's| ~/.local/share/fish/generated_completions/blankvol.fish||' \
     "the uninstall leaves under HOME: .local/share/fish/generated_completions/blankvol.fish"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "install check: fails on a README without zsh's fpath, bash's PATH or its completion line, or whose uninstall leaves fish's file"
+finish "install check: fails on a README without zsh's fpath, bash's PATH or its completion line, or whose uninstall leaves fish's file"

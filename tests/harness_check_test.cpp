@@ -10,6 +10,10 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 namespace blankvol_test {
 namespace {
 
@@ -74,6 +78,57 @@ TEST(check_run_passes, a_stand_in_that_keeps_the_promise)
     const auto before = box.snapshot();
     const run_result result = box.run({"-c", KEEPS_PROMISE}, {.program = "/bin/sh"});
     check_run(box, before, result, PROMISE);
+}
+
+// What the runner hands the tool is what a row asks for, whatever the
+// caller's environment: a row's own setting takes the place of the
+// caller's, and POSIXLY_CORRECT reaches the tool only where the row sets
+// it. env, run in place of the tool, lists its environment as the tool
+// gets it, an entry twice if it came twice.
+std::vector<std::string> entries_named(const run_options &options, const std::string &name)
+{
+    sandbox box;
+    run_options with_env = options;
+    with_env.program = find_program("env");
+    std::vector<std::string> found;
+    std::istringstream lines(box.run({}, with_env).out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, name.size() + 1, name + "=") == 0)
+            found.push_back(line);
+    }
+    return found;
+}
+
+TEST(runner, sets_what_a_row_sets_in_place_of_the_callers_own)
+{
+    using entries = std::vector<std::string>;
+    setenv("BLANKVOL_CALLER_SETTING", "caller", 1);
+    setenv("POSIXLY_CORRECT", "caller", 1);
+    EXPECT_EQ(entries_named({.environment = {"BLANKVOL_CALLER_SETTING=row"}}, "BLANKVOL_CALLER_SETTING"),
+              entries{"BLANKVOL_CALLER_SETTING=row"});
+    EXPECT_EQ(entries_named({}, "BLANKVOL_CALLER_SETTING"), entries{"BLANKVOL_CALLER_SETTING=caller"});
+    EXPECT_EQ(entries_named({}, "POSIXLY_CORRECT"), entries{});
+    EXPECT_EQ(entries_named({.posixly_correct = true}, "POSIXLY_CORRECT"), entries{"POSIXLY_CORRECT=1"});
+    unsetenv("BLANKVOL_CALLER_SETTING");
+    unsetenv("POSIXLY_CORRECT");
+}
+
+// Each standard descriptor a row closes is closed when the tool starts,
+// and only those.
+TEST(runner, closes_each_descriptor_a_row_names)
+{
+    const std::string script = "exec 7>state; for fd in 0 1 2; do if [ -e /proc/$$/fd/$fd ]; then "
+                               "echo \"$fd open\" >&7; else echo \"$fd closed\" >&7; fi; done; cat state";
+    const auto states = [&script](std::vector<int> closed) {
+        sandbox box;
+        box.run({"-c", script}, {.closed = std::move(closed), .program = "/bin/sh"});
+        std::ifstream in(box.path() / "state");
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    EXPECT_EQ(states({}), "0 open\n1 open\n2 open\n");
+    EXPECT_EQ(states({0}), "0 closed\n1 open\n2 open\n");
+    EXPECT_EQ(states({2}), "0 open\n1 open\n2 closed\n");
+    EXPECT_EQ(states({0, 1, 2}), "0 closed\n1 closed\n2 closed\n");
 }
 
 // The teardown of every table's rows: a row that started no run, or

@@ -99,6 +99,11 @@ outcome "skipped_by: skipped for another reason" 1 $'FAIL: row: no \'skipped: no
     -- 'skipped_by row "no tool" sh -c "echo skipped: other; exit 77"'
 outcome "skipped_by: failed instead" 1 $'FAIL: row: status 1, not 77 (a skip): skipped: no tool\n'"$(trap_line 0)" \
     -- 'skipped_by row "no tool" sh -c "echo skipped: no tool; exit 1"'
+outcome "judged_here: the check passes" 0 "went on" -- 'judged_here true; echo went on'
+outcome "judged_here: the check skips" 77 "skipped: the check skips here, so it cannot be shown failing: no user" \
+    -- 'judged_here sh -c "echo skipped: no user; exit 77"; echo went on'
+outcome "judged_here: the check fails" 1 $'FAIL: the check fails on a sound input (status 1): FAIL: broken' \
+    -- 'judged_here sh -c "echo FAIL: broken; exit 1"; echo went on'
 outcome "judged_by: a sound input failed" 1 $'FAIL: row: status 1: no\n'"$(trap_line 0)" \
     -- 'judged_by row "" sh -c "echo no; exit 1"'
 

@@ -67,6 +67,20 @@ judged_by() {
     fi
 }
 
+# judged_here COMMAND...: a self-test's first step: COMMAND, the check run
+# on a sound input, passes. Where the check skips (a tool or a user this
+# machine lacks), the self-test skips too, saying why: a check that cannot
+# run here cannot be shown failing here.
+judged_here() {
+    local got status=0
+    got=$("$@" 2>&1) || status=$?
+    case $status in
+    0) ;;
+    77) skip "the check skips here, so it cannot be shown failing: $(sed -n 's/^skipped: //p' <<<"$got" | head -n 1)" ;;
+    *) fail "the check fails on a sound input (status $status): $got" ;;
+    esac
+}
+
 # skipped_by NAME REASON COMMAND...: a check's self-test row for an input
 # the check cannot judge here: COMMAND skips (status 77), saying REASON.
 skipped_by() {
