@@ -21,7 +21,8 @@ FILES=(disk.img disk-old.img data.bin -odd.img 'space name.img' 'space other.img
     'p"q.img' pq.img 'say "hi".img' 'back\slash.img' $'new\nother.img' other.img
     'q:rest.img' $'vm:1\tz.img' 'vm=my disk.img' 'vm=Case.img' 'vm=case.img'
     $'vm=new\nline.img' '--zvm=disk.img' 'g?=t.img' 'gx=t.img' 'g*=t.img'
-    'g[x]=t.img' 'g$x=t.img' 'g=t.img' 'g`x`=t.img' '~/g=t.img')
+    'g[x]=t.img' 'g$x=t.img' 'g=t.img' 'g`x`=t.img' '~/g=t.img' 'vm=say "hi".img'
+    'vm=back\slash.img' 'vm=a$b.img' 'vm=a`b.img')
 # The directory named ~ is the one a completion must not read for ~/.
 DIRECTORIES=(dir 'd:ir' '~')
 # A name only a size could follow: where bash took "--s=" for a path, it
@@ -142,6 +143,14 @@ row 'zsh fish' 'blankvol vm-2026-12-21T1' line 'blankvol vm-2026-12-21T10:00.img
 row 'bash' 'blankvol -f -s 1 new' line $'blankvol -f -s 1 \'new\nother.img\' '
 row 'zsh' 'blankvol -f -s 1 new' line "blankvol -f -s 1 new\$'\\n'other.img"
 row 'fish' 'blankvol -f -s 1 new' line 'blankvol -f -s 1 new\nother.img '
+
+# In double quotes opened after an "=", where bash leaves the name to the
+# completion: each of the four characters a backslash quotes there is that
+# character.
+row 'bash' 'blankvol vm="say \"h' line 'blankvol vm="say \"hi\".img" '
+row 'bash' 'blankvol vm="back\\s' line 'blankvol vm="back\\slash.img" '
+row 'bash' 'blankvol vm="a\$' line 'blankvol vm="a\$b.img" '
+row 'bash' 'blankvol vm="a\`' line 'blankvol vm="a\`b.img" '
 
 # Names with ":" and "=", where bash splits its words.
 row 'bash zsh fish' 'blankvol vm-2026-12-21T10:' line 'blankvol vm-2026-12-21T10:00.img '
