@@ -26,8 +26,8 @@ judged fails "the benchmark failed (status 1)"
 stand_in leaves-a-file 'open(images + "/blankvol-bench-x", "w").close()'
 judged leaves-a-file "the benchmark left: blankvol-bench-x"
 # A probe left out for want of its tool is a skip, never a pass.
-stand_in no-strace 'print("write calls: strace not installed")'
-skipped_by no-strace "the benchmark left a probe or a program out: write calls: strace not installed" \
+stand_in no-strace 'print("write calls: strace not installed (Debian package strace)")'
+skipped_by no-strace "the benchmark left a probe or a program out: write calls: strace not installed (Debian package strace)" \
     "$here/smoke_test.sh" "$work/no-strace.py" "$work"
 stand_in no-qemu-img 'print("qemu-img not installed: left out")'
 skipped_by no-qemu-img "the benchmark left a probe or a program out: qemu-img not installed: left out" \

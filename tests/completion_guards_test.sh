@@ -13,21 +13,32 @@ here=$(realpath "$(dirname "$0")")
 declare -A file=([bash]=$(realpath "$1") [zsh]=$(realpath "$2") [fish]=$(realpath "$3"))
 make_work_dir
 
+# Where the check skips a way of running bash (no bash-completion here),
+# the rows that need it cannot be shown failing.
+judged_here "$here/completion_test.sh" bash "${file[bash]}"
+
 # spoiled NAME SHELL SED MESSAGE: the shell's script changed by SED fails
 # the completion test with MESSAGE among its lines.
 spoiled() {
-    local name=$1 shell=$2 got status=0
+    local name=$1 shell=$2 copy
     mkdir "$work/$name"
     cp "${file[$shell]}" "$work/$name/"
-    local copy
     copy=$work/$name/$(basename "${file[$shell]}")
     sed -i -E "$3" "$copy"
     ! cmp -s "${file[$shell]}" "$copy" || { problem "$name: the change does not apply"; return; }
-    got=$(TMPDIR=$work/$name "$here/completion_test.sh" "$shell" "$copy" 2>&1) || status=$?
-    [ "$status" = 1 ] || problem "$name: status $status, not 1"
-    grep -qF -- "$4" <<<"$got" || problem "$name: no '$4' among:"$'\n'"$got"
+    judged_by "$name" "$4" env TMPDIR="$work/$name" "$here/completion_test.sh" "$shell" "$copy"
 }
 
+# bash: in double quotes, each of the characters a backslash quotes.
+escapes='s/\[\\"\\\\\\\$\\`\]/'
+spoiled bash-escaped-quote bash "$escapes"'[\\\\\\$\\`]/' \
+    "'blankvol vm=\"say \\\"h<Tab>' gives 'blankvol vm=\"say \\\"h',"
+spoiled bash-escaped-backslash bash "$escapes"'[\\"\\$\\`]/' \
+    "'blankvol vm=\"back\\\\s<Tab>' gives 'blankvol vm=\"back\\\\s',"
+spoiled bash-escaped-dollar bash "$escapes"'[\\"\\\\\\`]/' \
+    "'blankvol vm=\"a\\\$<Tab>' gives 'blankvol vm=\"a\\\$',"
+spoiled bash-escaped-backquote bash "$escapes"'[\\"\\\\\\$]/' \
+    "'blankvol vm=\"a\\\`<Tab>' gives 'blankvol vm=\"a\\\`',"
 # bash: what it must not match literally, before an "=" or ":".
 spoiled bash-glob bash 's/elif \[\[ \$c == \[\*\?\[\] \]\]; then/elif false; then/' \
     "'blankvol g?=t<Tab>' gives 'blankvol g?=t.img '"

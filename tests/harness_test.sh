@@ -75,6 +75,8 @@ outcome "a problem, then a skip" 1 $'FAIL: broken\nskipped: no tool\nFAIL: 1 of 
     -- 'problem broken; skip "no tool"'
 outcome "a problem, then exit 0" 1 $'FAIL: broken\nFAIL: 1 of the checks failed (the test ended with status 0)' \
     -- 'problem broken; exit 0'
+outcome "a command failing under set -e is named" 1 "FAIL: line 1 of test_lib.sh: 'false' failed (status 1)" \
+    -- 'set -e; false; echo went on'
 outcome "the work directory is removed" 0 "made" TMPDIR="$work" \
     -- 'make_work_dir; [ -d "$work" ] && printf %s "$work" >"$TMPDIR/made-dir" && echo made'
 made_dir=$(cat "$work/made-dir" 2>/dev/null) || true

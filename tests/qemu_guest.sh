@@ -9,8 +9,7 @@
 # The guest is the distribution's kernel with an initramfs made here from a
 # static busybox and the kernel's own virtio modules.
 # Usage: qemu_guest.sh BLANKVOL
-# Exits 77 (skipped) when the emulator, a kernel or busybox is missing,
-# except under CI=true.
+# Exits 77 (skipped) when the emulator, a kernel or busybox is missing.
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 
@@ -28,8 +27,8 @@ busybox=$(command -v busybox)
     skip "$busybox is not statically linked (Debian package busybox-static)"
 
 # The newest cloud kernel, or else the newest of any flavour.
-kernel=$(ls -1 /boot/vmlinuz-*-cloud-amd64 2>/dev/null | sort -V | tail -n 1)
-[ -n "$kernel" ] || kernel=$(ls -1 /boot/vmlinuz-* 2>/dev/null | sort -V | tail -n 1)
+kernel=$(ls -1 /boot/vmlinuz-*-cloud-amd64 2>/dev/null | sort -V | tail -n 1) || true
+[ -n "$kernel" ] || kernel=$(ls -1 /boot/vmlinuz-* 2>/dev/null | sort -V | tail -n 1) || true
 [ -n "$kernel" ] || skip "no kernel in /boot (Debian package linux-image-cloud-amd64)"
 [ -r "$kernel" ] || skip "$kernel is not readable by this user"
 version=${kernel#/boot/vmlinuz-}

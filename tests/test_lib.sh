@@ -35,6 +35,13 @@ ended() {
     fi
 }
 trap ended EXIT
+# A command that fails outside a condition ends a test run under set -e;
+# this says which, so that the test does not fail with no output.
+stopped_by() {
+    local status=$?
+    echo "FAIL: line $1 of $(basename "$0"): '$2' failed (status $status)" >&2
+}
+trap 'stopped_by "$LINENO" "$BASH_COMMAND"' ERR
 
 # make_work_dir: a fresh directory in $work (under TMPDIR), removed when the
 # test ends.
