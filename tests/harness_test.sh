@@ -109,6 +109,26 @@ outcome "judged_here: the check fails" 1 $'FAIL: the check fails on a sound inpu
 outcome "judged_by: a sound input failed" 1 $'FAIL: row: status 1: no\n'"$(trap_line 0)" \
     -- 'judged_by row "" sh -c "echo no; exit 1"'
 
+# The check of a GoogleTest filter, on stand-ins that print what such a
+# program prints: exactly the count named passes, fewer or a failure fails.
+gtest_stand_in() {
+    printf 'echo "[==========] Running %s tests from 1 test suite."\n' "$1"
+    for ((n = 0; n < $1; n++)); do printf 'echo "[       OK ] rows.r%s (1 ms)"\n' "$n"; done
+    printf 'echo "[  PASSED  ] %s tests."\nexit %s\n' "$1" "${2:-0}"
+}
+gtest_stand_in 2 >"$work/gtest-two"
+gtest_stand_in 0 >"$work/gtest-none"
+gtest_stand_in 2 1 >"$work/gtest-failing"
+selects() {
+    local got status=0
+    got=$("$source_dir/tests/gtest_selects.sh" 2 sh "$work/$1" 2>&1) || status=$?
+    [ "$status" = "$2" ] || problem "gtest filter, $1: status $status, not $2: $got"
+    grep -qF -- "$3" <<<"$got" || problem "gtest filter, $1: no '$3' in: $got"
+}
+selects gtest-two 0 "[  PASSED  ] 2 tests."
+selects gtest-none 1 "FAIL: the filter selects 0 tests that pass, not 2"
+selects gtest-failing 1 "FAIL: sh failed (status 1)"
+
 # Where /dev/null is a plain file (a bare chroot), every test would write
 # one under /dev: the library skips. A private mount namespace shows it one.
 if command -v unshare >/dev/null && unshare --mount --map-root-user true 2>/dev/null; then

@@ -25,10 +25,10 @@ skip() {
 # A test that reported a failed check fails, however it ends: a script
 # that forgets its last line, or ends in a skip, cannot turn that into a
 # pass. make_work_dir's directory goes with it.
-work=
+made_work_dir=
 ended() {
     local status=$?
-    [ -z "$work" ] || rm -rf "$work"
+    [ -z "$made_work_dir" ] || rm -rf "$made_work_dir"
     if [ "$failures" -gt 0 ] && [ "$status" != 1 ]; then
         echo "FAIL: $failures of the checks failed (the test ended with status $status)" >&2
         exit 1
@@ -47,6 +47,7 @@ trap 'stopped_by "$LINENO" "$BASH_COMMAND"' ERR
 # test ends.
 make_work_dir() {
     work=$(mktemp -d)
+    made_work_dir=$work
 }
 
 # joined ITEM...: the items with "; " between them.
