@@ -113,5 +113,4 @@ esac
 "$(dirname "$0")/../tests/binary_test.sh" "$target" ${static:+"$static"} "$binary" >/dev/null ||
     problem "$binary is not the $target program it should be"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "$target: $(tr '\n' ' ' <<<"$listing"); $type"
+finish "$target: $(tr '\n' ' ' <<<"$listing"); $type"

@@ -89,5 +89,4 @@ spoiled manual-text-utf8 windows-x86_64 "blankvol.txt is not the tree's manual p
 spoiled manual-text-lf windows-x86_64 "blankvol.txt is not the tree's manual page" "sed -i 's/\\r\$//' blankvol.txt"
 spoiled no-windows-notes windows-x86_64 "holds, with modes:" 'rm WINDOWS.txt'
 
-[ "$failures" -eq 0 ] || exit 1
-echo "archive check: fails on a file missing or extra, a mode, other texts, a binary unstripped, not static, with the build path or its signature broken; passes each archive as shipped"
+finish "archive check: fails on a file missing or extra, a mode, other texts, a binary unstripped, not static, with the build path or its signature broken; passes each archive as shipped"

@@ -30,5 +30,4 @@ judged other-make "make 4.3-4.1 4.4-1"
 build no-make b ""
 judged no-make "make 4.3-4.1 (none)"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "build comparison: passes the same bytes, fails on other bytes, naming the archive and a package of another version or gone"
+finish "build comparison: passes the same bytes, fails on other bytes, naming the archive and a package of another version or gone"

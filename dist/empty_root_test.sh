@@ -50,5 +50,4 @@ left=$(cd "$root" && ls -A | tr '\n' ' ')
 want="a.img blankvol ${qemu:+qemu }"
 [ "$left" = "$want" ] || problem "the root holds: $left"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "$(basename "$(dirname "$binary")"): runs in a root of its own${qemu:+ (under $qemu)}, with nothing else but the image it made"
+finish "$(basename "$(dirname "$binary")"): runs in a root of its own${qemu:+ (under $qemu)}, with nothing else but the image it made"

@@ -66,5 +66,4 @@ judged not-zeros "/a.img is not 1 MiB of zeros"
 stand_in needs-a-loader dynamic
 judged needs-a-loader "--version failed"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "empty-root check: fails on a longer version, a file left, an image not of zeros, a loader wanted; passes the sound stand-in"
+finish "empty-root check: fails on a longer version, a file left, an image not of zeros, a loader wanted; passes the sound stand-in"

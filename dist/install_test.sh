@@ -126,5 +126,4 @@ LEFT
 )
 [ -z "$left" ] || problem "the uninstall leaves under HOME: $(tr '\n' ' ' <<<"$left")"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "README's install: bash, zsh and fish find blankvol, its page and its completion in a new shell; the uninstall leaves nothing"
+finish "README's install: bash, zsh and fish find blankvol, its page and its completion in a new shell; the uninstall leaves nothing"

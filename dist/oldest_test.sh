@@ -69,5 +69,4 @@ for directory in "$shipped"/blankvol-"$version"-*/; do
     esac
 done
 [ "$checked" -gt 0 ] || fail "no archive under $shipped was checked"
-[ "$failures" -eq 0 ] || exit 1
-echo "$checked processors and systems, as README's table names them"
+finish "$checked processors and systems, as README's table names them"

@@ -32,5 +32,4 @@ spoiled no-row '/linux-s390x/d' "blankvol-$version-linux-s390x.tar.gz has 0 rows
 spoiled two-rows '/linux-s390x/p' "blankvol-$version-linux-s390x.tar.gz has 2 rows in"
 spoiled no-table 's/^[|] shows [|]/| machine |/' "has no table of downloads"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "download table check: fails on a processor too old, no model, another macOS, a row missing or twice, no table"
+finish "download table check: fails on a processor too old, no model, another macOS, a row missing or twice, no table"

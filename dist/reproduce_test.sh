@@ -53,5 +53,4 @@ fi
 [ "$(stat -c %Y "$second/CMakeLists.txt")" = "$(date -d '2001-02-03 04:05:06 UTC' +%s)" ] ||
     problem "the second clone's files do not carry the other time"
 "$(dirname "$0")/compare_builds.sh" "$first" "$second/build/dist" || problem "the two builds differ"
-[ "$failures" -eq 0 ] || exit 1
-echo "the second build, from $second, gives the same SHA256SUMS"
+finish "the second build, from $second, gives the same SHA256SUMS"

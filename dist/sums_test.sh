@@ -31,5 +31,4 @@ done
 (cd "$dist" && sha256sum -c --status SHA256SUMS) || problem "sha256sum -c SHA256SUMS fails"
 (cd "$dist" && shasum -a 256 -c --status SHA256SUMS) || problem "shasum -a 256 -c SHA256SUMS fails"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "sums: SHA256SUMS and each of ${#archives[@]} archives' own .sha256, by sha256sum and by shasum"
+finish "sums: SHA256SUMS and each of ${#archives[@]} archives' own .sha256, by sha256sum and by shasum"

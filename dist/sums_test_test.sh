@@ -49,5 +49,4 @@ made one-space-sums
 sed -i 's/  / /' "$work/one-space-sums/SHA256SUMS"
 judged one-space-sums "SHA256SUMS lists"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "sums check: fails on a stale archive, no BUILDINFO or another, a missing or other sum, one space; passes the sound directory"
+finish "sums check: fails on a stale archive, no BUILDINFO or another, a missing or other sum, one space; passes the sound directory"

@@ -49,5 +49,4 @@ judged "no installed files judged" fail 0 0 "$required"
 judged "two tests that judge them" fail 0 2 "$required"
 judged "tools not required" fail 0 1 "harness: the library's checks"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "autopkgtest: fails on a failing suite, on no installed files judged, on tools not required"
+finish "autopkgtest: fails on a failing suite, on no installed files judged, on tools not required"

@@ -84,5 +84,4 @@ chmod +x "$work/one-way-dropped/completion_test.sh"
 TMPDIR=$work/one-way-dropped judged_by one-way-dropped "bash ran 2 ways" \
     "$work/one-way-dropped/completion_test.sh" bash "${file[bash]}"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "completion guards: each fails its row when removed; a way of running bash dropped fails the count"
+finish "completion guards: each fails its row when removed; a way of running bash dropped fails the count"

@@ -35,5 +35,4 @@ spoiled limit 's/^The largest size accepted is 2000 megabytes/The largest size a
 spoiled status 's/^\.B 255$/.B 254/' "EXIT STATUS gives 254 above 2000"
 spoiled sector 's/as 512-byte sectors/as 4096-byte sectors/' "15000 sectors are not 7680000 bytes"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "manual page test: fails on a warning, an unchecked sentence, and a limit, status and sector size not the tool's"
+finish "manual page test: fails on a warning, an unchecked sentence, and a limit, status and sector size not the tool's"

@@ -129,5 +129,4 @@ judged "a licence named with no text" fault copyright_licences_match "$work/copy
 copyright MIT Expat ' Permission is hereby granted, in the paragraph itself.'
 judged "a licence with its text in its paragraph" sound copyright_licences_match "$work/copyright"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "package checks: each fails on the package spoiled for it, and passes the sound one"
+finish "package checks: each fails on the package spoiled for it, and passes the sound one"

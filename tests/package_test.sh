@@ -31,6 +31,8 @@ require_commands dpkg-dev dpkg-buildpackage -- debhelper dh -- lintian lintian -
 # (build-essential among them), which names the Debian packages it lacks.
 unmet=$(cd "$source_dir" && dpkg-checkbuilddeps 2>&1) ||
     skip "the package cannot be built here: ${unmet#dpkg-checkbuilddeps: error: }"
+# The tests its build runs require every tool it declares for them, on PATH.
+require_commands qemu-utils qemu-img -- strace strace -- zsh zsh -- fish fish -- groff-base groff --     python3 python3
 
 work=$(mktemp -d)
 # Below a path that holds more than dpkg's plain characters, the builds get

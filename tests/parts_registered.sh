@@ -57,5 +57,4 @@ for line in "${lines[@]}"; do
     [ "$(selected "${args[@]}")" -gt 0 ] || problem "$line selects no test"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "registered in $listed_from: ${#parts[@]} parts (${parts[*]}), ${#names[@]} named tests, ${#lines[@]} ctest lines"
+finish "registered in $listed_from: ${#parts[@]} parts (${parts[*]}), ${#names[@]} named tests, ${#lines[@]} ctest lines"

@@ -35,5 +35,4 @@ status=0
 [ "$status" = 0 ] && [ "$(stat -c %s big.img)" = 1048576 ] ||
     problem "the plain i686 build ends with $status over a $big-byte file, leaving $(stat -c %s big.img) bytes: $(cat i686.err)"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "plain compiler calls: the source builds for this machine, Windows and i686, which replaces a $big-byte file"
+finish "plain compiler calls: the source builds for this machine, Windows and i686, which replaces a $big-byte file"

@@ -20,5 +20,4 @@ stops() {
 stops ub "runtime error: signed integer overflow" -u UBSAN_OPTIONS
 stops leak "ERROR: LeakSanitizer: detected memory leaks"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "sanitizers: a signed overflow and a leak each stop the probe"
+finish "sanitizers: a signed overflow and a leak each stop the probe"

@@ -22,5 +22,4 @@ cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exit
     --inline-suppr --quiet "$src" || status=$?
 [ "$status" = 0 ] || problem "cppcheck finds something in $src (status $status)"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "static analysis: clang-tidy and cppcheck find nothing in $src"
+finish "static analysis: clang-tidy and cppcheck find nothing in $src"

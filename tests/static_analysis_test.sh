@@ -29,5 +29,4 @@ spoiled else-after-return "clang-tidy finds something" \
 spoiled past-the-end "cppcheck finds something" \
     'int spoiled_read() { int values[2] = {1, 2}; return values[2]; }'
 
-[ "$failures" -eq 0 ] || exit 1
-echo "static analysis: the tree passes; each analyser fails the copy spoiled for it"
+finish "static analysis: the tree passes; each analyser fails the copy spoiled for it"

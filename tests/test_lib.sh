@@ -7,7 +7,7 @@ fail() {
 }
 
 # problem MESSAGE: report a failed check and go on with the others; the
-# test ends with `[ "$failures" -eq 0 ]` or its own summary.
+# test then fails however it ends (`finish` ends most).
 failures=0
 problem() {
     echo "FAIL: $*" >&2
@@ -137,16 +137,17 @@ optional_commands() {
 # left_out CHECK: a check this machine cannot make. The test makes the
 # others, and then `finish` skips it, naming every check left out, so that
 # it never passes with less than it claims.
-left=()
+left_out_checks=()
 left_out() {
-    left+=("$1")
+    left_out_checks+=("$1")
 }
 
 # finish MESSAGE: ends the test: failed if a check failed, skipped if one was
-# left out (failed under CI), else passed, saying MESSAGE.
+# left out (which CI's verdict fails), else passed, saying MESSAGE.
 finish() {
     [ "$failures" -eq 0 ] || exit 1
-    [ ${#left[@]} -eq 0 ] || skip "left out: $(joined "${left[@]}") (the other checks passed)"
+    [ ${#left_out_checks[@]} -eq 0 ] ||
+        skip "left out: $(joined "${left_out_checks[@]}") (the other checks passed)"
     echo "$1"
 }
 

@@ -28,5 +28,4 @@ for name in "${named[@]}"; do
     holds "README.md's archive name blankvol-${name%%-*}-…" "${name%%-*}"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "version $version everywhere: CMakeLists.txt, debian/changelog, CHANGELOG.md, --version, ${#named[@]} archive names in README.md"
+finish "version $version everywhere: CMakeLists.txt, debian/changelog, CHANGELOG.md, --version, ${#named[@]} archive names in README.md"

@@ -38,5 +38,4 @@ printf '#!/bin/sh\necho "blankvol version 1.0.1" >&2\n' >"$work/other-tool"
 chmod +x "$work/other-tool"
 tool=$work/other-tool spoiled tool - '' "blankvol --version gives '1.0.1'"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "version check: fails on each place spoiled, passes the tree"
+finish "version check: fails on each place spoiled, passes the tree"

@@ -39,7 +39,6 @@ for setting in '<ws2:longPathAware>true</ws2:longPathAware>' \
     grep -qF "$setting" "$manifest" || problem "the manifest does not declare $setting"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "$exe: $type; imports $imports"
+finish "$exe: $type; imports $imports"
 echo "its manifest, as read back from the exe:"
 python3 -c 'import sys; sys.stdout.write(bytes.fromhex(sys.argv[1]).decode())' "$embedded"

@@ -64,5 +64,4 @@ built short-paths plain.c '1 24 "short-paths.manifest"'
 spoiled short-paths x86-64 short-paths.manifest \
     "the manifest does not declare <ws2:longPathAware>true</ws2:longPathAware>"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "exe checks: each fails on a program spoiled for it; one made as blankvol.exe passes"
+finish "exe checks: each fails on a program spoiled for it; one made as blankvol.exe passes"

@@ -70,5 +70,4 @@ got=$(tail -n +4 "$work/report" 2>/dev/null)
 want=$(printf '%s\n' "${words[@]}")
 [ "$got" = "$want" ] || problem "the words reach the program as:"$'\n'"$got"$'\n'"not:"$'\n'"$want"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "launcher: codes above 255 refused, handles and words handed over as asked"
+finish "launcher: codes above 255 refused, handles and words handed over as asked"

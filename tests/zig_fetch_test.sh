@@ -38,5 +38,4 @@ fetched pinned "$pinned"
 [ "$status" = 0 ] && [ "$out" = "$zig_path" ] && [ -z "$err" ] && [ -z "$npm" ] ||
     problem "the pinned zig: status $status, output '$out', npm asked '$npm', and: $err"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "zig fetch: refuses zig 0.12.0 where $pinned is pinned, and takes the pinned one as it is"
+finish "zig fetch: refuses zig 0.12.0 where $pinned is pinned, and takes the pinned one as it is"

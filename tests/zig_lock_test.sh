@@ -49,5 +49,4 @@ grep -q EINTEGRITY <<<"$err" || problem "a lock whose hash is not the package's:
 locked true-hash true
 [ "$status" -eq 0 ] || problem "a lock with the package's own hash: status $status: $err"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "zig fetch: npm ci refuses a lock whose integrity is not the package's, and takes the one that is"
+finish "zig fetch: npm ci refuses a lock whose integrity is not the package's, and takes the one that is"

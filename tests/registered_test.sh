@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Every test of the build in BUILD_DIR is registered soundly
+# (registered_check.cmake), listed from a copy of the build's test files: a
+# listing writes CTest's log, and in the build tree it would take the place
+# of the log of the run this test is part of. With --spoiled, the check is
+# shown failing on listings spoiled one way a row instead.
+# Usage: registered_test.sh CMAKE CTEST BUILD_DIR | registered_test.sh CMAKE --spoiled
+set -euo pipefail
+source "$(dirname "$0")/test_lib.sh"
+
+cmake=$1
+check=$(dirname "$0")/registered_check.cmake
+make_work_dir
+if [ "$2" != --spoiled ]; then
+    (cd "$3" && find . -name CTestTestfile.cmake -exec cp --parents {} "$work" \;)
+    "$2" --test-dir "$work" --show-only=json-v1 >"$work/listing.json"
+    "$cmake" -DLISTING="$work/listing.json" -P "$check"
+    exit
+fi
+
+# listing NAME TEST...: a listing of these tests, each "NAME PROPERTIES"
+# with PROPERTIES as JSON.
+listing() {
+    local file=$work/$1.json test sep=
+    shift
+    printf '{"kind": "ctestInfo", "version": {"major": 1, "minor": 0}, "tests": [' >"$file"
+    for test in "$@"; do
+        printf '%s{"name": "%s", "command": ["true"], "properties": %s}' "$sep" "${test%% *}" "${test#* }" >>"$file"
+        sep=,
+    done
+    printf ']}\n' >>"$file"
+}
+bounded='[{"name": "TIMEOUT", "value": 60.0}]'
+listing sound "a.one $bounded" \
+    'a.two [{"name": "SKIP_RETURN_CODE", "value": 77}, {"name": "TIMEOUT", "value": 60.0}]'
+judged_by sound "" "$cmake" -DLISTING="$work/sound.json" -P "$check"
+listing other-skip-code "a.one $bounded" \
+    'a.two [{"name": "SKIP_RETURN_CODE", "value": 1}, {"name": "TIMEOUT", "value": 60.0}]'
+judged_by other-skip-code "FAIL: a.two skips on status 1, not 77" "$cmake" -DLISTING="$work/other-skip-code.json" -P "$check"
+listing unbounded "a.one $bounded" 'a.two [{"name": "SKIP_RETURN_CODE", "value": 77}]'
+judged_by unbounded "FAIL: a.two has no time bound (TIMEOUT)" "$cmake" -DLISTING="$work/unbounded.json" -P "$check"
+listing none
+judged_by none "lists no test" "$cmake" -DLISTING="$work/none.json" -P "$check"
+
+finish "registration check: fails on a skip code other than 77, a test with no bound, no test at all"
