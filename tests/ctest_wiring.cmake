@@ -26,9 +26,31 @@ function(blankvol_write_timeouts)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL blankvol_write_timeouts)
 
-# shell_test(NAME TIMEOUT COMMAND...): a test whose status 77 means skipped.
+# test_labels(NAME [SELF_TEST]): the test's labels: its subject, the part
+# of its name before the first dot (so that `ctest -L cli` and
+# `ctest -R '^cli\.'` select the same tests), and self-test for a check's
+# test against spoiled inputs.
+function(test_labels name)
+    string(REGEX REPLACE "\\..*$" "" subject "${name}")
+    set(labels ${subject})
+    if("SELF_TEST" IN_LIST ARGN)
+        list(APPEND labels self-test)
+    endif()
+    set_property(TEST ${name} APPEND PROPERTY LABELS ${labels})
+endfunction()
+
+# shell_test(NAME TIMEOUT [SELF_TEST] COMMAND...): a test whose status 77
+# means skipped; SELF_TEST marks the self-test of a check.
 macro(shell_test name timeout)
-    add_test(NAME ${name} COMMAND ${ARGN})
+    set(shell_test_command ${ARGN})
+    set(shell_test_kind)
+    list(GET shell_test_command 0 shell_test_first)
+    if(shell_test_first STREQUAL "SELF_TEST")
+        list(POP_FRONT shell_test_command)
+        set(shell_test_kind SELF_TEST)
+    endif()
+    add_test(NAME ${name} COMMAND ${shell_test_command})
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${timeout})
     test_timeout(${name} ${timeout})
+    test_labels(${name} ${shell_test_kind})
 endmacro()

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Every build that has tests runs them, where CI runs it: each test preset
-# is the test step of the workflow preset of its name, after that
+# (but a selection by label) is the test step of the workflow preset of its
+# name, after that
 # workflow's configure and build steps of the same configure preset; every
 # test preset inherits the base's JUnit report and its refusal of a run
 # that finds no test; and a configure preset without a test preset says in
@@ -78,6 +79,15 @@ foreach(name IN LISTS testPresets_names)
     field(junit testPresets "${name}" output outputJUnitFile)
     if(NOT junit STREQUAL "Testing/junit.xml")
         problem("test preset ${name} writes no JUnit report to Testing/junit.xml, which the verdict reads")
+    endif()
+    # A selection by label from a build's tests runs in that build's own
+    # workflow.
+    string(JSON label ERROR_VARIABLE error GET "${testPresets_json_${name}}" filter include label)
+    if(NOT error)
+        if(NOT configure IN_LIST workflowPresets_names)
+            problem("test preset ${name} selects from ${configure}, which has no workflow preset")
+        endif()
+        continue()
     endif()
     if(NOT name IN_LIST workflowPresets_names)
         problem("test preset ${name} is in no workflow preset of its name: CI would not run it")

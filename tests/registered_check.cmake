@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Every registered test, as CTest lists it (ctest --show-only=json-v1, in
-# LISTING): it has a time bound, and a skip code, where it has one, is 77.
-# Any other skip code would turn a failure with that status into a skip.
+# LISTING): it has a time bound; a skip code, where it has one, is 77 (any
+# other would turn a failure with that status into a skip); and its labels
+# hold its subject, the part of its name before the first dot, so that
+# `ctest -L` and `ctest -R` select alike.
 # Usage: cmake -DLISTING=FILE -P registered_check.cmake
 cmake_minimum_required(VERSION 3.25)
 file(READ "${LISTING}" json)
@@ -16,6 +18,7 @@ foreach(i RANGE ${last})
     string(JSON properties ERROR_VARIABLE error GET "${json}" tests ${i} properties)
     set(bound "")
     set(skip_code "")
+    set(labels "")
     if(NOT error)
         string(JSON property_count LENGTH "${properties}")
         if(property_count GREATER 0)
@@ -27,12 +30,23 @@ foreach(i RANGE ${last})
                     set(bound "${value}")
                 elseif(property STREQUAL "SKIP_RETURN_CODE")
                     set(skip_code "${value}")
+                elseif(property STREQUAL "LABELS")
+                    string(JSON label_count LENGTH "${value}")
+                    math(EXPR last_label "${label_count} - 1")
+                    foreach(k RANGE ${last_label})
+                        string(JSON label GET "${value}" ${k})
+                        list(APPEND labels "${label}")
+                    endforeach()
                 endif()
             endforeach()
         endif()
     endif()
     if(bound STREQUAL "")
         string(APPEND problems "FAIL: ${name} has no time bound (TIMEOUT)\n")
+    endif()
+    string(REGEX REPLACE "\\..*$" "" subject "${name}")
+    if(NOT subject IN_LIST labels)
+        string(APPEND problems "FAIL: ${name} has not its subject, ${subject}, among its labels (${labels})\n")
     endif()
     if(NOT skip_code STREQUAL "" AND NOT skip_code STREQUAL "77")
         string(APPEND problems "FAIL: ${name} skips on status ${skip_code}, not 77\n")
@@ -43,4 +57,4 @@ if(problems)
     message("${problems}")
     message(FATAL_ERROR "some tests are registered unsoundly")
 endif()
-message("registered: ${count} tests, each with a time bound, skipping only on status 77")
+message("registered: ${count} tests, each with a time bound and its subject's label, skipping only on status 77")
