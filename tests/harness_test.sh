@@ -143,21 +143,25 @@ else
 fi
 
 # The registration check, on a tests/README of its own, with a ctest that
-# lists a fixed set of tests.
+# lists a fixed set of tests, each "NAME LABEL".
 mkdir -p "$work/checkout/tests" "$work/bin"
 cat >"$work/bin/ctest" <<'CTEST'
 #!/usr/bin/env bash
-# ctest --preset P -N [-R REGEX]...: counts the names in $REGISTERED that
-# match every REGEX.
-names=$(cat "$REGISTERED")
+# ctest --preset P -N [-R REGEX] [-L REGEX]...: counts the tests in
+# $REGISTERED that match every REGEX; --print-labels lists their labels.
+tests=$(cat "$REGISTERED")
 while [ $# -gt 0 ]; do
-    [ "$1" = -R ] && { names=$(grep -E -- "$2" <<<"$names" || true); shift; }
+    case $1 in
+    -R) tests=$(awk -v re="$2" '$1 ~ re' <<<"$tests"); shift ;;
+    -L) tests=$(awk -v re="$2" '$2 ~ re' <<<"$tests"); shift ;;
+    --print-labels) echo "All Labels:"; awk '{ print "  " $2 }' <<<"$tests" | sort -u; exit ;;
+    esac
     shift
 done
-echo "Total Tests: $(grep -c . <<<"$names" || true)"
+echo "Total Tests: $(grep -c . <<<"$tests" || true)"
 CTEST
 chmod +x "$work/bin/ctest"
-printf '%s\n' cli.cases/a cli.cases/b image.counts.one fault.x >"$work/registered"
+printf '%s\n' "cli.cases/a cli" "cli.cases/b cli" "image.counts.one image" "fault.x fault" >"$work/registered"
 # registration NAME WANT_STATUS WANT_LINE README_TEXT [ARGS...]: with ARGS
 # in place of the preset (--build DIR CTEST, as the release suite runs it).
 registration() {
@@ -169,16 +173,23 @@ registration() {
     [ "$status" = "$2" ] || problem "registration, $1: status $status, not $2: $got"
     grep -qxF -- "$3" <<<"$got" || problem "registration, $1: no line '$3' in: $got"
 }
-good_readme='## The command line (`cli.`)
+good_readme='| label | what | where | run by |
+|---|---|---|---|
+| `cli` | options | `cli_test.cpp` | release |
+| `image`, `fault` | images | `image_test.cpp` | release |
+| `dist` | downloads | `dist/` | dist |
 `cli.cases/a` and `image.counts.one` are tests.
-ctest --preset release -R '"'"'^cli\.'"'"'
-## Images (`image.`)
-ctest --preset release -R '"'"'^image\.'"'"
+```sh
+ctest --preset release -L cli
+ctest --preset release -R '"'"'^image\.'"'"'   # one label
+```'
 registration "all registered" 0 \
-    "registered in release: 2 parts (cli image), 2 named tests, 2 ctest lines" "$good_readme"
-registration "a part with no test" 1 "FAIL: part qemu. has no test registered" "$good_readme
-## qemu (\`qemu.\`)
-ctest --preset release -R '^fault\\.'"
+    "registered in release: 4 labels, 2 named tests, 2 ctest lines" "$good_readme"
+registration "a label release runs with no test" 1 "FAIL: label zig has no test, though the table says release runs it" \
+    "$good_readme
+| \`zig\` | zig | \`zig/\` | release |"
+registration "a label not in the table" 1 "FAIL: label fault is not in tests/README.md's table" \
+    "${good_readme/, \`fault\`/}"
 registration "a named test not registered" 1 "FAIL: cli.cases/gone is not registered" \
     "$good_readme
 \`cli.cases/gone\` went."
@@ -187,7 +198,7 @@ registration "a ctest line that selects nothing" 1 \
 ctest --preset release -R '^image\\.nothing'"
 mkdir "$work/stand-in-build"
 registration "all registered, listed from a build" 0 \
-    "registered in the build in $work/stand-in-build: 2 parts (cli image), 2 named tests, 2 ctest lines" \
+    "registered in the build in $work/stand-in-build: 4 labels, 2 named tests, 2 ctest lines" \
     "$good_readme" --build "$work/stand-in-build" "$work/bin/ctest"
 registration "a named test not registered, listed from a build" 1 "FAIL: cli.cases/gone is not registered" \
     "$good_readme
