@@ -8,7 +8,8 @@
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
 source "$(dirname "$0")/package_checks.sh"
-require_commands dpkg-dev dpkg-deb -- devscripts hardening-check -- lintian lintian -- gcc cc -- python3 python3
+require_commands dpkg-dev dpkg-deb -- devscripts hardening-check -- lintian lintian -- gcc cc -- python3 python3 \
+    -- binutils readelf -- man-db man -- file file
 
 make_work_dir
 own_home "$work"

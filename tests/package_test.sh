@@ -26,7 +26,10 @@ for option in "$@"; do
     *) fail "unknown option $option" ;;
     esac
 done
-require_commands dpkg-dev dpkg-buildpackage -- debhelper dh -- lintian lintian -- devscripts hardening-check
+# And what those tools run themselves: lintian man and file, debhelper
+# file, hardening-check readelf.
+require_commands dpkg-dev dpkg-buildpackage -- debhelper dh -- lintian lintian -- devscripts hardening-check \
+    -- man-db man -- file file -- binutils readelf
 # dpkg-buildpackage refuses to start without every build dependency
 # (build-essential among them), which names the Debian packages it lacks.
 unmet=$(cd "$source_dir" && dpkg-checkbuilddeps 2>&1) ||
