@@ -68,15 +68,16 @@ def members(target, binary, extras, source, version):
     """(name in the archive, bytes, executable) for one target, sorted."""
     tree = pathlib.Path(source)
     files = [(pathlib.Path(binary).name, pathlib.Path(binary).read_bytes(), True)]
-    files += [(name, (tree / name).read_bytes(), False) for name in ("LICENSE", "CHANGELOG.md")]
-    files.append(("README.md", readme(target, version, source), False))
+    texts = [(name, (tree / name).read_bytes()) for name in ("LICENSE", "CHANGELOG.md")]
+    texts.append(("README.md", readme(target, version, source)))
     if target.startswith("windows-"):
-        # The texts in Windows' line ends, which Notepad before Windows 10
+        # Every text in Windows' line ends, which Notepad before Windows 10
         # needs to show them as lines.
-        texts = [(pathlib.Path(e).name, pathlib.Path(e).read_bytes()) for e in extras]
+        texts += [(pathlib.Path(e).name, pathlib.Path(e).read_bytes()) for e in extras]
         texts.append(("WINDOWS.txt", (tree / "dist/WINDOWS.txt").read_bytes()))
         files += [(name, data.replace(b"\n", b"\r\n"), False) for name, data in texts]
     else:
+        files += [(name, data, False) for name, data in texts]
         files.append(("blankvol.1", (tree / "man/blankvol.1").read_bytes(), False))
         for script in ("blankvol.bash", "_blankvol", "blankvol.fish"):
             files.append((script, (tree / "completion" / script).read_bytes(), False))

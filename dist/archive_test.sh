@@ -3,7 +3,7 @@
 # One unpacked archive holds exactly its files: the tree's LICENSE,
 # CHANGELOG.md, manual page and completions byte for byte (a Windows zip:
 # the manual page as ASCII text, as groff makes it from the tree's, and
-# WINDOWS.txt, both with CRLF line ends), its own README (dist/README.*.md
+# WINDOWS.txt, and every text with CRLF line ends), its own README (dist/README.*.md
 # for its target) whose links all resolve inside it, and a stripped binary
 # of its target that needs nothing a download cannot bring: a static ELF
 # for Linux, a static PIE where the C library has one; a Mach-O importing
@@ -18,10 +18,18 @@ source "$(dirname "$0")/../tests/test_lib.sh"
 archive=$1 dir=$2 target=$3 source=$4
 require_commands file file -- python3 python3
 [ -d "$dir" ] || fail "$dir was not unpacked"
+make_work_dir
 
-# same ARCHIVE_FILE TREE_FILE
+# same ARCHIVE_FILE TREE_FILE [WHAT]: the same bytes, but for Windows' line
+# ends in a Windows zip; else a problem naming WHAT (the tree's file).
+crlf=
 same() {
-    cmp -s "$dir/$1" "$2" || problem "$1 is not the tree's ${2#"$source"/}"
+    local what=${3:-the tree\'s ${2#"$source"/}}
+    if [ -n "$crlf" ]; then
+        sed 's/$/\r/' "$2" | cmp -s - "$dir/$1" || problem "$1 is not $what with CRLF line ends"
+    else
+        cmp -s "$dir/$1" "$2" || problem "$1 is not $what"
+    fi
 }
 
 # Each member below the archive's one directory, with its mode as stored.
@@ -52,6 +60,12 @@ windows-*)
     for text in blankvol.txt WINDOWS.txt; do
         ! LC_ALL=C grep -q '[^[:print:][:space:]]' "$dir/$text" || problem "$text holds bytes outside ASCII"
     done
+    # Every text of the zip ends each line so, the tree's as well.
+    for text in "$dir"/*; do
+        [ "$text" != "$binary" ] || continue
+        ! LC_ALL=C grep -qv $'\r$' "$text" || problem "$(basename "$text") has a line without Windows' line end"
+    done
+    crlf=1
     ;;
 *)
     want=$'CHANGELOG.md 644\nLICENSE 644\nREADME.md 644\n_blankvol 644\nblankvol 755\nblankvol.1 644\nblankvol.bash 644\nblankvol.fish 644'
@@ -69,7 +83,8 @@ windows-*) readme=README.windows.md ;;
 *) readme=README.unix.md ;;
 esac
 sed "s/@VERSION@/$(basename "$dir" | sed 's/^blankvol-//; s/-'"$target"'$//')/g; s/@TARGET@/$target/g" \
-    "$source/dist/$readme" | cmp -s - "$dir/README.md" || problem "README.md is not the tree's dist/$readme for $target"
+    "$source/dist/$readme" >"$work/readme"
+same README.md "$work/readme" "the tree's dist/$readme for $target"
 for markdown in "$dir"/*.md; do
     while read -r link; do
         [ -e "$dir/$link" ] || problem "$(basename "$markdown") links to $link, which the archive does not hold"

@@ -88,5 +88,7 @@ spoiled manual-text-utf8 windows-x86_64 "blankvol.txt is not the tree's manual p
     "groff -man -Tutf8 -P-cbou '$source/man/blankvol.1' >blankvol.txt 2>/dev/null"
 spoiled manual-text-lf windows-x86_64 "blankvol.txt is not the tree's manual page" "sed -i 's/\\r\$//' blankvol.txt"
 spoiled no-windows-notes windows-x86_64 "holds, with modes:" 'rm WINDOWS.txt'
+spoiled readme-lf windows-x86_64 "README.md has a line without Windows' line end" "sed -i 's/\r\$//' README.md"
+spoiled licence-lf windows-x86_64 "LICENSE is not the tree's LICENSE with CRLF line ends" "sed -i '1s/\r\$//' LICENSE"
 
-finish "archive check: fails on a file missing or extra, a mode, other texts, a binary unstripped, not static, with the build path or its signature broken; passes each archive as shipped"
+finish "archive check: fails on a file missing or extra, a mode, other texts, a Windows text with a Unix line end, a binary unstripped, not static, with the build path or its signature broken; passes each archive as shipped"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# README's table of downloads holds: every archive has one row; each Linux
+# README's table of downloads holds: every archive has a row (one for each
+# machine it is for), none twice; each Linux
 # binary runs under qemu as each processor its row's last column names; each
 # macOS binary loads on the version its row names and no older one.
 # Usage: oldest_test.sh README SHIPPED VERSION
@@ -42,9 +43,13 @@ for directory in "$shipped"/blankvol-"$version"-*/; do
     windows-*) archive=$top.zip ;;
     *) archive=$top.tar.gz ;;
     esac
+    # One row for each machine it is for: armhf is for armv7l and armv8l.
     row=$(awk -F'\t' -v a="$archive" '$1 == a' <<<"$rows")
-    [ "$(grep -c . <<<"$row")" -eq 1 ] || { problem "$archive has $(grep -c . <<<"$row") rows in $readme's table, not one"; continue; }
-    IFS=$'\t' read -r _ oldest models <<<"$row"
+    [ -n "$row" ] || { problem "$archive has no row in $readme's table"; continue; }
+    [ -z "$(sort <<<"$row" | uniq -d)" ] || problem "$archive has the same row twice in $readme's table"
+    IFS=$'\t' read -r _ oldest _ <<<"$row"
+    models=$(cut -f3 <<<"$row" | tr '\n' ' ')
+    models=${models% }
     case $target in
     linux-*)
         arch=${target#linux-}

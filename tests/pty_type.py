@@ -6,7 +6,9 @@ the shell has made DONE_FILE, at most 30 s.
 Usage: python3 pty_type.py DONE_FILE KEYS... -- COMMAND ARGUMENT...
 
 COMMAND is run with its arguments as given, through no shell, so a path
-among them needs no quoting for any shell or locale. The terminal is raw from the start, so the line
+among them needs no quoting for any shell or locale. Where PTY_TRANSCRIPT
+names a file, everything the shell draws is written there too; where
+PTY_WAIT_SECONDS is set, it is the wait in place of 30 s. The terminal is raw from the start, so the line
 discipline never edits what is typed ahead: in its line mode a ^U or ^W that
 arrives before the shell's line editor has taken the terminal would erase
 what came before it. Everything may then be typed at once, whatever the
@@ -27,7 +29,7 @@ import time
 import tty
 
 ROWS, COLUMNS = 50, 250  # wide enough that no typed line wraps
-WAIT_SECONDS = 30
+WAIT_SECONDS = int(os.environ.get("PTY_WAIT_SECONDS", "30"))
 
 
 def main():
@@ -57,15 +59,19 @@ def main():
             os._exit(127)
     os.close(shell_side)
     typed = "".join(keys).encode()
+    transcript = open(os.environ["PTY_TRANSCRIPT"], "ab") if os.environ.get("PTY_TRANSCRIPT") else None
     deadline = time.monotonic() + WAIT_SECONDS
     shell_open = True
     while shell_open and not os.path.exists(done_file) and time.monotonic() < deadline:
         readable, writable, _ = select.select([terminal], [terminal] if typed else [], [], 0.05)
         if readable:
             try:
-                shell_open = bool(os.read(terminal, 65536))
+                drawn = os.read(terminal, 65536)
             except OSError:  # the shell has gone and closed the terminal
-                shell_open = False
+                drawn = b""
+            shell_open = bool(drawn)
+            if transcript:
+                transcript.write(drawn)
         if writable and typed:
             typed = typed[os.write(terminal, typed[:4096]):]
     answered = os.path.exists(done_file)
@@ -83,6 +89,8 @@ def main():
             continue
         break
     os.close(terminal)
+    if transcript:
+        transcript.close()
     if not answered:
         print(f"{shlex.join(command)} did not answer within {WAIT_SECONDS} s", file=sys.stderr)
         sys.exit(2)
