@@ -52,5 +52,5 @@ fi
     problem "the second build's files are not of umask 077: SHA256SUMS has mode $(stat -c %a "$second/build/dist/SHA256SUMS")"
 [ "$(stat -c %Y "$second/CMakeLists.txt")" = "$(date -d '2001-02-03 04:05:06 UTC' +%s)" ] ||
     problem "the second clone's files do not carry the other time"
-"$(dirname "$0")/compare_builds.sh" "$first" "$second/build/dist" || problem "the two builds differ"
+"$(dirname "$0")/compare_builds_check.sh" "$first" "$second/build/dist" || problem "the two builds differ"
 finish "the second build, from $second, gives the same SHA256SUMS"

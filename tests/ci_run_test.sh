@@ -15,7 +15,7 @@ make_work_dir
 tree=$work/tree
 mkdir -p "$tree/.ci" "$tree/tests" "$work/bin"
 cp "$source_dir/.ci/run" "$tree/.ci/"
-cp "$source_dir/tests/ci_verdict.cmake" "$tree/tests/"
+cp "$source_dir/tests/ci_verdict_check.cmake" "$tree/tests/"
 cp "$source_dir/CMakePresets.json" "$tree/"
 # Each stand-in fails where FAILING names it, and a workflow preset runs no
 # test where SILENT names it.

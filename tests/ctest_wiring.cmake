@@ -11,7 +11,7 @@ set(blankvol_timeouts_file "${PROJECT_BINARY_DIR}/test-timeouts.txt")
 file(WRITE "${PROJECT_BINARY_DIR}/CTestCustom.cmake"
      "set(CTEST_CUSTOM_PRE_TEST \"\\\"${CMAKE_COMMAND}\\\" -E rm -f \\\"${BLANKVOL_JUNIT_REPORT}\\\"\")\n"
      "set(CTEST_CUSTOM_POST_TEST \"\\\"${CMAKE_COMMAND}\\\" \\\"-DREPORT=${BLANKVOL_JUNIT_REPORT}\\\""
-     " \\\"-DTIMEOUTS=${blankvol_timeouts_file}\\\" -P \\\"${CMAKE_CURRENT_LIST_DIR}/verdict.cmake\\\"\")\n")
+     " \\\"-DTIMEOUTS=${blankvol_timeouts_file}\\\" -P \\\"${CMAKE_CURRENT_LIST_DIR}/verdict_check.cmake\\\"\")\n")
 
 # test_timeout(NAME SECONDS): the bound the verdict names when a test
 # reaches it; NAME ending in * stands for every name it begins.

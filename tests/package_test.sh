@@ -13,7 +13,7 @@
 #            dpkg-buildpackage does by default
 set -euo pipefail
 source "$(dirname "$0")/test_lib.sh"
-source "$(dirname "$0")/package_checks.sh"
+source "$(dirname "$0")/package_check.sh"
 
 source_dir=$(realpath "$1")
 shift

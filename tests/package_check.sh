@@ -1,0 +1,73 @@
+# SPDX-License-Identifier: MIT
+# The judgements package_test.sh makes of a built package, one function
+# each, so that package_check_test.sh can show each one failing on a
+# package spoiled for it. Sourced after test_lib.sh; each reports through
+# problem.
+
+# same_bytes NAME A B: two builds of NAME made the same bytes.
+same_bytes() {
+    cmp -s "$2" "$3" || problem "$1 differs between builds at two paths"
+}
+
+# configures_no_test LOG: a nocheck build neither looks for GoogleTest nor
+# builds or runs a test.
+configures_no_test() {
+    ! grep -qE 'GTest|gtest|blankvol_[a-z]+_tests|Test project' "$1" ||
+        problem "a nocheck build configured tests ($1)"
+}
+
+# fields_hold DEB: the control fields users and apt see.
+fields_hold() {
+    local deb=$1
+    field_is() {
+        local got
+        got=$(dpkg-deb -f "$deb" "$1")
+        [[ $got =~ $2 ]] || problem "field $1 is '$got'"
+    }
+    field_is Package '^blankvol$'
+    field_is Version '^1\.0$'
+    field_is Section '^utils$'
+    field_is Maintainer '^.+ <.+@.+>$'
+    # The C library, and nothing else: no C++ runtime, no second library.
+    field_is Depends '^libc6 \(>= [0-9.]+\)$'
+    field_is Description $'^make blank.*\n .+'
+}
+
+# lintian_clean OUTPUT: lintian's report, every level shown, holds no tag
+# that is not overridden (those show as O:, notes as N:).
+lintian_clean() {
+    ! grep -q '^[EWIPX]: ' <<<"$1" || problem "lintian has tags that are not overridden"
+}
+
+# hardened BINARY: what a distribution expects of a binary it ships.
+hardened() {
+    local report feature
+    report=$(hardening-check "$1" || true)
+    echo "$report"
+    for feature in "Position Independent Executable" "Stack protected" "Read-only relocations" \
+        "Immediate binding"; do
+        grep -q "^ $feature: yes" <<<"$report" || problem "$1: $feature is not 'yes'"
+    done
+}
+
+# copyright_licences_match FILE: each licence a Files paragraph names has
+# its text, in the paragraph or in a License paragraph of its own.
+copyright_licences_match() {
+    local missing
+    missing=$(python3 - "$1" <<'PY'
+import re, sys
+paragraphs = re.split(r"\n\s*\n", open(sys.argv[1]).read().strip())
+texts, named = set(), []
+for paragraph in paragraphs:
+    match = re.search(r"^License: *(\S+)[^\n]*((?:\n[ \t].*)*)", paragraph, re.M)
+    if not match:
+        continue
+    if match.group(2).strip():
+        texts.add(match.group(1))
+    if paragraph.startswith("Files:"):
+        named.append(match.group(1))
+print(" ".join(name for name in named if name not in texts))
+PY
+)
+    [ -z "$missing" ] || problem "$1: no text for the licence $missing"
+}
