@@ -402,11 +402,6 @@ std::string check_zero_file(const fs::path &file, std::int64_t bytes)
     if (status.st_size != bytes)
         return file.string() + " has " + std::to_string(status.st_size) + " bytes, not " +
                std::to_string(bytes);
-    // The tool's promise: every byte written out, none left to a hole.
-    if (static_cast<std::int64_t>(status.st_blocks) * 512 < bytes)
-        return file.string() + " is not allocated: its blocks hold " +
-               std::to_string(static_cast<std::int64_t>(status.st_blocks) * 512) + " of its " +
-               std::to_string(bytes) + " bytes";
     // QEMU opens a disk for writing; a read-only image (a Windows build that
     // sets the read-only attribute shows as one here) is no use to it.
     if ((status.st_mode & S_IWUSR) == 0)
@@ -414,6 +409,20 @@ std::string check_zero_file(const fs::path &file, std::int64_t bytes)
     const int fd = open(file.c_str(), O_RDONLY);
     if (fd < 0)
         return file.string() + " cannot be read";
+    // The tool's promise: every byte written out, none left to a hole. The
+    // data is on disk first: while the kernel writes it back, a file
+    // system may count some blocks as neither reserved nor allocated.
+    struct stat written;
+    if (fsync(fd) != 0 || fstat(fd, &written) != 0) {
+        close(fd);
+        return file.string() + " cannot be synced to find its blocks";
+    }
+    if (static_cast<std::int64_t>(written.st_blocks) * 512 < bytes) {
+        close(fd);
+        return file.string() + " is not allocated: its blocks hold " +
+               std::to_string(static_cast<std::int64_t>(written.st_blocks) * 512) + " of its " +
+               std::to_string(bytes) + " bytes";
+    }
     static std::array<char, 1 << 20> chunk;
     std::int64_t offset = 0;
     ssize_t got;
@@ -447,7 +456,7 @@ std::string allocation_not_shown(const fs::path &dir)
     while (written < MIB && write(fd, zeros.data(), zeros.size()) == static_cast<ssize_t>(zeros.size()))
         written += static_cast<std::int64_t>(zeros.size());
     struct stat status;
-    const bool shown = written == MIB && fstat(fd, &status) == 0 &&
+    const bool shown = written == MIB && fsync(fd) == 0 && fstat(fd, &status) == 0 &&
                        static_cast<std::int64_t>(status.st_blocks) * 512 >= MIB;
     close(fd);
     std::string why;
