@@ -135,7 +135,7 @@ void run_case(const process_case &c)
     for (const auto &device : c.devices) {
         if (!is_expected_device(device))
             SKIP_FOR_WANT_OF(device +
-                         " is not the character device it should be; nothing is written to it");
+                             " is not the character device it should be; nothing is written to it");
     }
     if (c.options.injected && find_program("strace").empty())
         SKIP_FOR_WANT_OF_TOOL(
@@ -144,7 +144,7 @@ void run_case(const process_case &c)
         SKIP_FOR_WANT_OF(
             "/dev/null is not the character device it should be; strace would write to it");
     sandbox box;
-    if (!c.expected.images.empty() || !c.partial.empty()) {
+    if (!c.expected.images.empty()) {
         const std::string why = allocation_not_shown(box.path().parent_path());
         if (!why.empty())
             SKIP_FOR_WANT_OF(why);
@@ -155,16 +155,7 @@ void run_case(const process_case &c)
     if (result.status == NO_MOUNT_NAMESPACE && c.options.dev_null_unopenable)
         SKIP_FOR_WANT_OF(no_mount_namespace_reason());
 
-    // A partly written image may be any length up to its limit, so it is
-    // checked for zeros at the length it has.
-    expectation expected = c.expected;
-    for (const auto &p : c.partial) {
-        struct stat status;
-        ASSERT_EQ(lstat((box.path() / p.name).c_str(), &status), 0) << p.name << " must stay";
-        EXPECT_LE(status.st_size, p.max_bytes);
-        expected.images.push_back({p.name, status.st_size});
-    }
-    check_run(box, before, result, expected);
+    check_run(box, before, result, c.expected);
 }
 
 void check_tool_ran(int runs_at_start, int checks_at_start)

@@ -48,12 +48,6 @@ struct expectation {
     int term_signal = 0;            // the signal that ends the run, or 0
 };
 
-// A file a failed write leaves behind: zero bytes, no more than allowed.
-struct partial_image {
-    std::string name;
-    std::int64_t max_bytes;
-};
-
 // One row of a table of runs: the command line, the sandbox before it, and
 // what the run must leave.
 struct process_case {
@@ -62,7 +56,6 @@ struct process_case {
     expectation expected;
     std::vector<fixture_entry> before = {};
     run_options options = {};
-    std::vector<partial_image> partial = {};
     std::vector<std::string> devices = {}; // run only if each is the device it should be
 };
 

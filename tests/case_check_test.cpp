@@ -48,8 +48,10 @@ const std::vector<spoiled_case> SPOILED = {
     // over its sectors leaves.
     {"image_is_a_hole", "truncate -s " + THREE_MIB + " a.img",
      "a.img is not allocated: its blocks hold 0 of its " + THREE_MIB + " bytes"},
-    {"image_ends_in_a_hole", "head -c " + std::to_string(MIB) + " /dev/zero >a.img; truncate -s " + THREE_MIB + " a.img",
-     "a.img is not allocated: its blocks hold " + std::to_string(MIB) + " of its " + THREE_MIB + " bytes"},
+    {"image_ends_in_a_hole",
+     "head -c " + std::to_string(MIB) + " /dev/zero >a.img; truncate -s " + THREE_MIB + " a.img",
+     "a.img is not allocated: its blocks hold " + std::to_string(MIB) + " of its " + THREE_MIB +
+         " bytes"},
     {"kept_file_changed_in_place", KEEPS_PROMISE + "; printf 'Precious contents\\n' >kept.img",
      "kept.img has changed"},
     {"kept_file_removed", KEEPS_PROMISE + "; rm kept.img", "kept.img has gone"},
@@ -104,11 +106,14 @@ TEST(runner, sets_what_a_row_sets_in_place_of_the_callers_own)
     using entries = std::vector<std::string>;
     setenv("BLANKVOL_CALLER_SETTING", "caller", 1);
     setenv("POSIXLY_CORRECT", "caller", 1);
-    EXPECT_EQ(entries_named({.environment = {"BLANKVOL_CALLER_SETTING=row"}}, "BLANKVOL_CALLER_SETTING"),
-              entries{"BLANKVOL_CALLER_SETTING=row"});
-    EXPECT_EQ(entries_named({}, "BLANKVOL_CALLER_SETTING"), entries{"BLANKVOL_CALLER_SETTING=caller"});
+    EXPECT_EQ(
+        entries_named({.environment = {"BLANKVOL_CALLER_SETTING=row"}}, "BLANKVOL_CALLER_SETTING"),
+        entries{"BLANKVOL_CALLER_SETTING=row"});
+    EXPECT_EQ(entries_named({}, "BLANKVOL_CALLER_SETTING"),
+              entries{"BLANKVOL_CALLER_SETTING=caller"});
     EXPECT_EQ(entries_named({}, "POSIXLY_CORRECT"), entries{});
-    EXPECT_EQ(entries_named({.posixly_correct = true}, "POSIXLY_CORRECT"), entries{"POSIXLY_CORRECT=1"});
+    EXPECT_EQ(entries_named({.posixly_correct = true}, "POSIXLY_CORRECT"),
+              entries{"POSIXLY_CORRECT=1"});
     unsetenv("BLANKVOL_CALLER_SETTING");
     unsetenv("POSIXLY_CORRECT");
 }
@@ -117,8 +122,9 @@ TEST(runner, sets_what_a_row_sets_in_place_of_the_callers_own)
 // and only those.
 TEST(runner, closes_each_descriptor_a_row_names)
 {
-    const std::string script = "exec 7>state; for fd in 0 1 2; do if [ -e /proc/$$/fd/$fd ]; then "
-                               "echo \"$fd open\" >&7; else echo \"$fd closed\" >&7; fi; done; cat state";
+    const std::string script =
+        "exec 7>state; for fd in 0 1 2; do if [ -e /proc/$$/fd/$fd ]; then "
+        "echo \"$fd open\" >&7; else echo \"$fd closed\" >&7; fi; done; cat state";
     const auto states = [&script](std::vector<int> closed) {
         sandbox box;
         box.run({"-c", script}, {.closed = std::move(closed), .program = "/bin/sh"});
@@ -141,7 +147,8 @@ TEST(check_tool_ran, fails_a_row_that_ran_nothing)
     run_result nothing_ran;
     nothing_ran.status = 0;
     check_run(box, before, nothing_ran, {0, ""});
-    EXPECT_NONFATAL_FAILURE(check_tool_ran(runs_made(), checks_at_start), "this row ran no command");
+    EXPECT_NONFATAL_FAILURE(check_tool_ran(runs_made(), checks_at_start),
+                            "this row ran no command");
 }
 
 TEST(check_tool_ran, fails_a_row_that_judged_nothing)

@@ -252,7 +252,9 @@ const std::vector<process_case> WINDOWS_CASES = {
     {"forced_lone_surrogate_leaves_the_replacement_named_file",
      {"-f", "-s", "1", "a\\uD800b.img"},
      {1, INVALID_ARGUMENT},
-     {{"a\xEF\xBF\xBD" "b.img", node::file, "precious contents\n"}},
+     {{"a\xEF\xBF\xBD"
+       "b.img",
+       node::file, "precious contents\n"}},
      FROM_WINDOWS},
     {"surrogate_pair_from_a_windows_parent_is_made",
      {"-s", "1", "\\uD83D\\uDE00.img"},

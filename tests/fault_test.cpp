@@ -40,6 +40,26 @@ run_options killing_file_size_limit(rlim_t bytes)
     return options;
 }
 
+constexpr bool KILLED = true;
+
+// A row whose file-size limit, at `limit` bytes, fails the first of two
+// images of `megabytes`: with the write an error (EFBIG), or killed by
+// SIGXFSZ where the signal is left to kill.
+process_case size_limit_row(const std::string &name, int megabytes, rlim_t limit, int dots,
+                            bool killed = false)
+{
+    const std::string size = std::to_string(megabytes);
+    return {name,
+            {"-s", size, "a.img", "b.img"},
+            {killed ? -1 : 1,
+             started(size, "a.img", dots) + (killed ? "" : WRITE_ERROR),
+             {{"a.img", static_cast<std::int64_t>(limit)}},
+             false,
+             killed ? SIGXFSZ : 0},
+            {},
+            killed ? killing_file_size_limit(limit) : file_size_limit(limit)};
+}
+
 // Every call of the write family, since C libraries differ in which they
 // use (glibc's stdio calls write, musl's writev).
 const std::string WRITE_CALLS = "write,writev,pwrite64,pwritev,pwritev2";
@@ -57,101 +77,41 @@ const std::vector<process_case> FAULTS = {
      {1, started("1", "/dev/full", 1) + WRITE_ERROR},
      {},
      {},
-     {},
      {"/dev/full"}},
     {"full_device_keeps_earlier_images",
      {"-s", "1", "a.img", "-f", "/dev/full", "b.img"},
      {1, made("1", "a.img", 1) + started("1", "/dev/full", 1) + WRITE_ERROR, {{"a.img", MIB}}},
      {},
      {},
-     {},
      {"/dev/full"}},
-    // As in a normal shell, where SIGXFSZ kills: what was printed before
-    // the kill must already be on standard error, which is unbuffered.
-    {"size_limit_signal_kills_after_progress_shown",
-     {"-s", "10", "a.img", "b.img"},
-     {-1, started("10", "a.img", 1), {}, false, SIGXFSZ},
-     {},
-     killing_file_size_limit(3 * MIB + 100),
-     {{"a.img", 3 * MIB + 100}}},
-    {"size_limit_mid_image",
-     {"-s", "10", "a.img", "b.img"},
-     {1, started("10", "a.img", 1) + WRITE_ERROR},
-     {},
-     file_size_limit(3 * MIB + 100),
-     {{"a.img", 3 * MIB + 100}}},
-    {"size_limit_one_sector_short_of_the_image",
-     {"-s", "1", "a.img", "b.img"},
-     {1, started("1", "a.img", 1) + WRITE_ERROR},
-     {},
-     file_size_limit(MIB - 512),
-     {{"a.img", MIB - 512}}},
-    {"size_limit_100_bytes",
-     {"-s", "1", "a.img", "b.img"},
-     {1, started("1", "a.img", 1) + WRITE_ERROR},
-     {},
-     file_size_limit(100),
-     {{"a.img", 100}}},
-    {"size_limit_4_kib",
-     {"-s", "1", "a.img", "b.img"},
-     {1, started("1", "a.img", 1) + WRITE_ERROR},
-     {},
-     file_size_limit(4096),
-     {{"a.img", 4096}}},
-    {"size_limit_first_mib_of_two",
-     {"-s", "2", "a.img", "b.img"},
-     {1, started("2", "a.img", 1) + WRITE_ERROR},
-     {},
-     file_size_limit(MIB),
-     {{"a.img", MIB}}},
+    // A file-size limit reached at a chosen byte of the first of two
+    // images: that image holds exactly the bytes up to the limit, all zero,
+    // the message follows the dots printed so far, and nothing is made
+    // after it. As in a normal shell, where SIGXFSZ kills, what was printed
+    // before the kill must already be on standard error, which is
+    // unbuffered.
+    size_limit_row("size_limit_signal_kills_after_progress_shown", 10, 3 * MIB + 100, 1, KILLED),
+    size_limit_row("size_limit_mid_image", 10, 3 * MIB + 100, 1),
+    size_limit_row("size_limit_one_sector_short_of_the_image", 1, MIB - 512, 1),
+    size_limit_row("size_limit_100_bytes", 1, 100, 1),
+    size_limit_row("size_limit_4_kib", 1, 4096, 1),
+    size_limit_row("size_limit_first_mib_of_two", 2, MIB, 1),
     // Limits around a MiB boundary and around the byte where sector 15000,
     // the second dot's, starts (7,680,000): the error message follows the
     // dots of the MiB the failure falls in, and no dot after it.
-    {"size_limit_just_below_7_mib",
-     {"-s", "10", "a.img", "b.img"},
-     {1, started("10", "a.img", 1) + WRITE_ERROR, {{"a.img", 7 * MIB - 1}}},
-     {},
-     file_size_limit(7 * MIB - 1)},
-    {"size_limit_at_7_mib",
-     {"-s", "10", "a.img", "b.img"},
-     {1, started("10", "a.img", 2) + WRITE_ERROR, {{"a.img", 7 * MIB}}},
-     {},
-     file_size_limit(7 * MIB)},
-    {"size_limit_just_above_7_mib",
-     {"-s", "10", "a.img", "b.img"},
-     {1, started("10", "a.img", 2) + WRITE_ERROR, {{"a.img", 7 * MIB + 1}}},
-     {},
-     file_size_limit(7 * MIB + 1)},
-    {"size_limit_just_below_second_dot",
-     {"-s", "10", "a.img", "b.img"},
-     {1, started("10", "a.img", 2) + WRITE_ERROR, {{"a.img", 7680000 - 1}}},
-     {},
-     file_size_limit(7680000 - 1)},
-    {"size_limit_just_above_second_dot",
-     {"-s", "10", "a.img", "b.img"},
-     {1, started("10", "a.img", 2) + WRITE_ERROR, {{"a.img", 7680000 + 1}}},
-     {},
-     file_size_limit(7680000 + 1)},
-    {"size_limit_in_last_mib",
-     {"-s", "8", "a.img", "b.img"},
-     {1, started("8", "a.img", 2) + WRITE_ERROR, {{"a.img", 8 * MIB - 1}}},
-     {},
-     file_size_limit(8 * MIB - 1)},
+    size_limit_row("size_limit_just_below_7_mib", 10, 7 * MIB - 1, 1),
+    size_limit_row("size_limit_at_7_mib", 10, 7 * MIB, 2),
+    size_limit_row("size_limit_just_above_7_mib", 10, 7 * MIB + 1, 2),
+    size_limit_row("size_limit_just_below_second_dot", 10, 7680000 - 1, 2),
+    size_limit_row("size_limit_just_above_second_dot", 10, 7680000 + 1, 2),
+    size_limit_row("size_limit_in_last_mib", 8, 8 * MIB - 1, 2),
+    size_limit_row("size_limit_signal_at_7_mib_after_both_dots", 10, 7 * MIB, 2, KILLED),
+    size_limit_row("size_limit_signal_just_below_7_mib_after_one_dot", 10, 7 * MIB - 1, 1, KILLED),
     {"size_limit_exactly_the_image_is_no_error",
      {"-s", "8", "a.img", "b.img"},
      {0, made("8", "a.img", 2) + made("8", "b.img", 2), {{"a.img", 8 * MIB}, {"b.img", 8 * MIB}}},
      {},
      file_size_limit(8 * MIB)},
-    {"size_limit_signal_at_7_mib_after_both_dots",
-     {"-s", "10", "a.img", "b.img"},
-     {-1, started("10", "a.img", 2), {{"a.img", 7 * MIB}}, false, SIGXFSZ},
-     {},
-     killing_file_size_limit(7 * MIB)},
-    {"size_limit_signal_just_below_7_mib_after_one_dot",
-     {"-s", "10", "a.img", "b.img"},
-     {-1, started("10", "a.img", 1), {{"a.img", 7 * MIB - 1}}, false, SIGXFSZ},
-     {},
-     killing_file_size_limit(7 * MIB - 1)},
     // An error the system reports only at close (NFS, FUSE, a quota): the
     // image is not done, and nothing after it is made.
     {"close_error_is_a_write_error",
@@ -161,7 +121,6 @@ const std::vector<process_case> FAULTS = {
       {{"a.img", MIB}, {"b.img", MIB}}},
      {},
      failing("close", "b.img", 1),
-     {},
      {"/dev/null"}},
     // An I/O error a few MiB in: the message follows the dots printed so
     // far, and the MiB written before it stay.
@@ -170,14 +129,12 @@ const std::vector<process_case> FAULTS = {
      {1, started("10", "a.img", 1) + WRITE_ERROR, {{"a.img", 3 * MIB}}},
      {},
      failing(WRITE_CALLS, "a.img", 4),
-     {},
      {"/dev/null"}},
     {"write_error_in_ninth_mib_after_both_dots",
      {"-s", "10", "a.img", "b.img"},
      {1, started("10", "a.img", 2) + WRITE_ERROR, {{"a.img", 8 * MIB}}},
      {},
      failing(WRITE_CALLS, "a.img", 9),
-     {},
      {"/dev/null"}},
     {"forced_directory_is_an_open_error",
      {"-s", "1", "a.img", "-f", "d", "c.img"},

@@ -5,8 +5,8 @@
 
 #include "case_check.hpp"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -16,9 +16,9 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <map>
 #include <fstream>
 #include <iostream>
+#include <map>
 
 namespace blankvol_test {
 namespace {
@@ -67,7 +67,7 @@ TEST_P(image_size, has_every_byte_and_its_dots)
                   {0, made(c.size, "/dev/null", c.dots)},
                   {},
                   {},
-                  {},
+
                   {"/dev/null"}});
     } else {
         run_case({c.name,
@@ -93,7 +93,7 @@ TEST(image_limit, largest_size_is_written_in_full)
     const auto free_bytes = static_cast<std::int64_t>(room.f_bavail) * room.f_frsize;
     if (free_bytes < 2100 * MIB)
         SKIP_FOR_WANT_OF(dir.string() + " has " + std::to_string(free_bytes / MIB) +
-                     " MiB free, less than the 2100 MiB the largest image needs");
+                         " MiB free, less than the 2100 MiB the largest image needs");
     const std::string why = allocation_not_shown(dir);
     if (!why.empty())
         SKIP_FOR_WANT_OF(why);
@@ -123,11 +123,11 @@ descriptor_writes image_write_calls(const std::string &strace, int megabytes)
     const std::filesystem::path traces = box.path() / "traces";
     std::filesystem::create_directory(traces);
     // LeakSanitizer cannot run under a tracer; the count is the same without it.
-    const run_result result = box.run(
-        {"-s", std::to_string(megabytes), "a.img"},
-        {.wrapper = {strace, "-f", "-ff", "-qq", "-o", (traces / "trace").string(), "-e",
-                     "trace=write,writev,pwrite64,pwritev,pwritev2"},
-         .environment = {"ASAN_OPTIONS=detect_leaks=0"}});
+    const run_result result =
+        box.run({"-s", std::to_string(megabytes), "a.img"},
+                {.wrapper = {strace, "-f", "-ff", "-qq", "-o", (traces / "trace").string(), "-e",
+                             "trace=write,writev,pwrite64,pwritev,pwritev2"},
+                 .environment = {"ASAN_OPTIONS=detect_leaks=0"}});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(check_zero_file(box.path() / "a.img", megabytes * MIB), "");
     descriptor_writes most;
@@ -143,7 +143,8 @@ descriptor_writes image_write_calls(const std::string &strace, int megabytes)
                 equals == std::string::npos || equals + 4 >= line.size() ||
                 std::isdigit(static_cast<unsigned char>(line[equals + 4])) == 0)
                 continue;
-            descriptor_writes &w = by_descriptor[line.substr(open_paren + 1, comma - open_paren - 1)];
+            descriptor_writes &w =
+                by_descriptor[line.substr(open_paren + 1, comma - open_paren - 1)];
             w.calls++;
             w.bytes += std::stoll(line.substr(equals + 4));
         }
@@ -186,8 +187,9 @@ TEST(image_counts, peak_memory_does_not_grow_with_size)
 {
     // qemu-user's peak or wine's, which moves by more than the bound from one run to the next.
     if (runs_under_emulator())
-        GTEST_SKIP() << "the emulator's own memory is counted, and it varies from run to run by more "
-                        "than the bound";
+        GTEST_SKIP()
+            << "the emulator's own memory is counted, and it varies from run to run by more "
+               "than the bound";
     if (!is_expected_device("/dev/null"))
         SKIP_FOR_WANT_OF("/dev/null is not the character device it should be");
     sandbox box;
