@@ -17,6 +17,12 @@ const fixture_entry DANGLING_L{"l.img", node::link, "target.img"};
 // offsets can stat it or open it for writing.
 const fixture_entry SPARSE_3_GIB{"big.img", node::file, "", 3 * 1024 * MIB};
 
+// A size above the limit: its message and status 255, and nothing made.
+process_case refused(const std::string &name, std::vector<std::string> args)
+{
+    return {name, std::move(args), {255, TOO_LARGE}};
+}
+
 const std::vector<process_case> CASES = {
     // Help and version end the run at once, before any operand is looked at.
     {"help", {"--help"}, {0, HELP_TEXT}},
@@ -27,7 +33,7 @@ const std::vector<process_case> CASES = {
     {"version_prefix", {"--ver"}, {0, VERSION_LINE}},
     {"version_with_operand_makes_nothing", {"a.img", "--v"}, {0, VERSION_LINE}},
     {"version_before_large_size_wins", {"--version", "-s", "5000", "a.img"}, {0, VERSION_LINE}},
-    {"large_size_before_version_wins", {"-s", "5000", "--version", "a.img"}, {255, TOO_LARGE}},
+    refused("large_size_before_version_wins", {"-s", "5000", "--version", "a.img"}),
     {"help_before_unknown_option_wins", {"--help", "-x"}, {0, HELP_TEXT}},
     {"unknown_option_before_help_wins", {"-x", "--help"}, {1, HELP_HINT, {}, true}},
 
@@ -57,22 +63,22 @@ const std::vector<process_case> CASES = {
     {"size_prefix_equals", {"--si=3", "a.img"}, {0, made("3", "a.img", 1), {{"a.img", 3 * MIB}}}},
 
     // The size limit, and texts that would wrap a 32-bit conversion.
-    {"limit_refused_2001", {"-s", "2001", "a.img"}, {255, TOO_LARGE}},
-    {"limit_refused_long_equals", {"a.img", "--size=2001"}, {255, TOO_LARGE}},
-    {"limit_refused_with_sign_and_blank", {"-s", " +2001", "a.img"}, {255, TOO_LARGE}},
-    {"huge_2147483648_refused", {"-s", "2147483648", "a.img"}, {255, TOO_LARGE}},
-    {"huge_4294967297_refused", {"-s", "4294967297", "a.img"}, {255, TOO_LARGE}},
-    {"huge_4294969296_refused", {"-s", "4294969296", "a.img"}, {255, TOO_LARGE}},
-    {"huge_99999999999_refused", {"-s", "99999999999", "a.img"}, {255, TOO_LARGE}},
-    {"huge_many_digits_refused", {"-s", std::string(40, '9'), "a.img"}, {255, TOO_LARGE}},
+    refused("limit_refused_2001", {"-s", "2001", "a.img"}),
+    refused("limit_refused_long_equals", {"a.img", "--size=2001"}),
+    refused("limit_refused_with_sign_and_blank", {"-s", " +2001", "a.img"}),
+    refused("huge_2147483648_refused", {"-s", "2147483648", "a.img"}),
+    refused("huge_4294967297_refused", {"-s", "4294967297", "a.img"}),
+    refused("huge_4294969296_refused", {"-s", "4294969296", "a.img"}),
+    refused("huge_99999999999_refused", {"-s", "99999999999", "a.img"}),
+    refused("huge_many_digits_refused", {"-s", std::string(40, '9'), "a.img"}),
     // Digits that reach the limit on the way and go on.
-    {"limit_digits_20000_refused", {"-s", "20000", "a.img"}, {255, TOO_LARGE}},
-    {"limit_digits_20001_refused", {"-s", "20001", "a.img"}, {255, TOO_LARGE}},
-    {"limit_digits_2000000000000_refused", {"-s", "2000000000000", "a.img"}, {255, TOO_LARGE}},
-    {"limit_digits_after_zeros_refused", {"-s", "0000200000", "a.img"}, {255, TOO_LARGE}},
-    {"limit_digits_2001_after_zeros_refused", {"-s", "00002001", "a.img"}, {255, TOO_LARGE}},
-    {"later_large_size_refused", {"-s", "1", "-s", "2001", "a.img"}, {255, TOO_LARGE}},
-    {"large_size_before_unknown_wins", {"-s", "2001", "-x", "a.img"}, {255, TOO_LARGE}},
+    refused("limit_digits_20000_refused", {"-s", "20000", "a.img"}),
+    refused("limit_digits_20001_refused", {"-s", "20001", "a.img"}),
+    refused("limit_digits_2000000000000_refused", {"-s", "2000000000000", "a.img"}),
+    refused("limit_digits_after_zeros_refused", {"-s", "0000200000", "a.img"}),
+    refused("limit_digits_2001_after_zeros_refused", {"-s", "00002001", "a.img"}),
+    refused("later_large_size_refused", {"-s", "1", "-s", "2001", "a.img"}),
+    refused("large_size_before_unknown_wins", {"-s", "2001", "-x", "a.img"}),
     {"unknown_before_large_size_wins", {"-x", "-s", "2001", "a.img"}, {1, HELP_HINT, {}, true}},
 
     // Size texts: converted like atoi, shown as typed (cut to 13 characters).
@@ -101,7 +107,7 @@ const std::vector<process_case> CASES = {
     {"size_leading_carriage_return",
      {"-s", "\r3", "a.img"},
      {0, made("\r3", "a.img", 1), {{"a.img", 3 * MIB}}}},
-    {"size_after_all_six_blanks", {"-s", " \t\n\v\f\r2001", "a.img"}, {255, TOO_LARGE}},
+    refused("size_after_all_six_blanks", {"-s", " \t\n\v\f\r2001", "a.img"}),
     {"size_plus_sign", {"-s", "+2", "a.img"}, {0, made("+2", "a.img", 1), {{"a.img", 2 * MIB}}}},
     {"size_trailing_junk",
      {"-s", "3MB", "a.img"},
