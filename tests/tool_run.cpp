@@ -409,11 +409,13 @@ std::string check_zero_file(const fs::path &file, std::int64_t bytes)
     const int fd = open(file.c_str(), O_RDONLY);
     if (fd < 0)
         return file.string() + " cannot be read";
-    // The tool's promise: every byte written out, none left to a hole. The
-    // data is on disk first: while the kernel writes it back, a file
-    // system may count some blocks as neither reserved nor allocated.
-    struct stat written;
-    if (fsync(fd) != 0 || fstat(fd, &written) != 0) {
+    // The tool's promise: every byte written out, none left to a hole.
+    // While the kernel writes the data back, a file system may count some
+    // blocks as neither reserved nor allocated: a count that falls short
+    // is read again once the data is on disk.
+    struct stat written = status;
+    if (static_cast<std::int64_t>(written.st_blocks) * 512 < bytes &&
+        (fsync(fd) != 0 || fstat(fd, &written) != 0)) {
         close(fd);
         return file.string() + " cannot be synced to find its blocks";
     }
