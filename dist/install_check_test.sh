@@ -10,7 +10,7 @@ source "$here/../tests/test_lib.sh"
 archive=$(realpath "$1")
 make_work_dir
 chmod 755 "$work"
-judged_here "$here/install_test.sh" "$archive"
+judged_here "$here/install_check.sh" "$archive"
 
 # spoiled NAME SHELL PERL MESSAGE: the archive with PERL run on its README
 # (perl -0pe, the whole file at once) fails in SHELL with MESSAGE.
@@ -18,7 +18,7 @@ spoiled() {
     cp -R "$archive" "$work/$1"
     perl -0pi -e "$3" "$work/$1/README.md"
     cmp -s "$archive/README.md" "$work/$1/README.md" && fail "$1: '$3' changes nothing"
-    judged_by "$1" "$4" "$here/install_test.sh" "$work/$1" "$2"
+    judged_by "$1" "$4" "$here/install_check.sh" "$work/$1" "$2"
 }
 spoiled fish-uninstall-in-sh fish 's/(```fish uninstall-fish\n).*?```/$1if [ -f ~\/.bashrc ]; then\n    true\nfi\n```/s' \
     "(fish-later-uninstall) the shell did not finish what was typed"
