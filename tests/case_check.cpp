@@ -19,10 +19,13 @@ void create_fixtures(const sandbox &box, const std::vector<fixture_entry> &befor
                 box.add_file(entry.name, entry.data);
             break;
         case node::directory:
-            box.add_directory(entry.name);
+            box.add_directory(entry.name, entry.mode);
             break;
         case node::link:
             box.add_link(entry.name, entry.data);
+            break;
+        case node::fifo:
+            box.add_fifo(entry.name);
             break;
         }
     }
@@ -102,6 +105,8 @@ void check_run(const sandbox &box, const std::map<std::string, node> &before,
     // Everything that was there is untouched, except the images made, and
     // nothing else appears.
     std::map<std::string, node> want = before;
+    for (const auto &file : expected.files)
+        want[file.name] = {node::file, file.data, static_cast<std::int64_t>(file.data.size())};
     for (const auto &made_image : expected.images) {
         const std::string fault = check_zero_file(box.path() / made_image.name, made_image.bytes);
         if (!fault.empty())
@@ -125,37 +130,68 @@ void check_run(const sandbox &box, const std::map<std::string, node> &before,
     }
 }
 
-void run_case(const process_case &c)
+namespace {
+
+// Why this machine cannot run the row, or empty.
+std::string cannot_run_here(const process_case &c)
 {
     if (tool_for_windows()) {
         const std::string why = not_under_wine(c);
         if (!why.empty())
-            GTEST_SKIP() << why;
+            return why;
     }
     for (const auto &device : c.devices) {
         if (!is_expected_device(device))
-            SKIP_FOR_WANT_OF(device +
-                             " is not the character device it should be; nothing is written to it");
+            return device + " is not the character device it should be; nothing is written to it";
     }
-    if (c.options.injected && find_program("strace").empty())
-        SKIP_FOR_WANT_OF_TOOL(
-            "strace is not installed (Debian package strace), which injects the error");
     if (c.options.injected && !is_expected_device("/dev/null"))
-        SKIP_FOR_WANT_OF(
-            "/dev/null is not the character device it should be; strace would write to it");
-    sandbox box;
-    if (!c.expected.images.empty()) {
-        const std::string why = allocation_not_shown(box.path().parent_path());
-        if (!why.empty())
-            SKIP_FOR_WANT_OF(why);
-    }
-    create_fixtures(box, c.before);
-    const auto before = box.snapshot();
-    const run_result result = box.run(c.args, c.options);
-    if (result.status == NO_MOUNT_NAMESPACE && c.options.dev_null_unopenable)
-        SKIP_FOR_WANT_OF(no_mount_namespace_reason());
+        return "/dev/null is not the character device it should be; strace would write to it";
+    return "";
+}
 
-    check_run(box, before, result, c.expected);
+// Why the child could not set up the row, given that it said so.
+std::string setup_refused_reason(const run_options &options)
+{
+    if (options.dev_null_unopenable)
+        return no_mount_namespace_reason();
+    return "root may not give up its override of file modes here (no CAP_SETPCAP)";
+}
+
+} // namespace
+
+void run_steps(const std::vector<process_case> &steps)
+{
+    for (const auto &c : steps) {
+        const std::string why = cannot_run_here(c);
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        if (c.options.injected && find_program("strace").empty())
+            SKIP_FOR_WANT_OF_TOOL(
+                "strace is not installed (Debian package strace), which injects the error");
+    }
+    sandbox box;
+    for (const auto &c : steps) {
+        if (!c.expected.images.empty()) {
+            const std::string why = allocation_not_shown(box.path().parent_path());
+            if (!why.empty())
+                SKIP_FOR_WANT_OF(why);
+        }
+    }
+    if (!steps.empty())
+        create_fixtures(box, steps.front().before);
+    for (const auto &c : steps) {
+        const auto before = box.snapshot();
+        const run_result result = box.run(c.args, c.options);
+        const bool asks_setup = c.options.dev_null_unopenable || c.options.permissions_bind_root;
+        if (result.status == SETUP_REFUSED && asks_setup)
+            SKIP_FOR_WANT_OF(setup_refused_reason(c.options));
+        check_run(box, before, result, c.expected);
+    }
+}
+
+void run_case(const process_case &c)
+{
+    run_steps({c});
 }
 
 void check_tool_ran(int runs_at_start, int checks_at_start)

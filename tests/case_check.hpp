@@ -32,6 +32,7 @@ struct fixture_entry {
     node::kind_t kind = node::file;
     std::string data;              // file contents, or link target
     std::int64_t sparse_bytes = 0; // a file this long with nothing written, in place of data
+    unsigned mode = 0;             // a directory's mode, where not the umask's
 };
 
 // A zero-filled image the run must leave behind.
@@ -46,6 +47,7 @@ struct expectation {
     std::vector<image> images = {}; // new or replaced files; nothing else may change
     bool parser_diagnostic = false; // err follows one line from the option parser
     int term_signal = 0;            // the signal that ends the run, or 0
+    std::vector<fixture_entry> files = {}; // other files the run leaves, each exactly so
 };
 
 // One row of a table of runs: the command line, the sandbox before it, and
@@ -73,6 +75,10 @@ void check_run(const sandbox &box, const std::map<std::string, node> &before,
 
 // Runs one row in a fresh sandbox and checks it.
 void run_case(const process_case &c);
+
+// Runs rows one after another in one fresh sandbox, each judged against
+// what the one before it left: the first row's fixtures are made first.
+void run_steps(const std::vector<process_case> &steps);
 
 // How many times check_run has judged a run so far in this process.
 int checks_made();

@@ -191,6 +191,12 @@ const std::vector<process_case> CASES = {
      {0, EXISTS + EXISTS},
      {EXISTING_A, DIRECTORY_D}},
     {"existing_directory_kept", {"-s", "1", "d"}, {0, EXISTS}, {DIRECTORY_D}},
+    // Anything else that exists is kept too: a FIFO is neither opened nor
+    // waited on.
+    {"existing_fifo_kept_and_run_goes_on",
+     {"-s", "1", "p.img", "c.img"},
+     {0, EXISTS + made("1", "c.img", 1), {{"c.img", MIB}}},
+     {{"p.img", node::fifo, ""}}},
     // A trailing slash names the directory itself; without the existence test
     // the exclusive open would fail with "Is a directory" and end the run.
     {"existing_directory_with_slash_kept_and_run_goes_on",

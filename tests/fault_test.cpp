@@ -71,6 +71,26 @@ run_options failing(const std::string &calls, const std::string &file, int nth)
     return options;
 }
 
+// Standard error sent into a file, as the shell's 2> or 2>> opens it.
+run_options error_into(const std::string &file, bool appends = false)
+{
+    run_options options;
+    options.error_into = file;
+    options.error_appends = appends;
+    return options;
+}
+
+// What a forced image holds when standard error went into it: the start
+// line and its dot land before the image is cut to nothing, and the rest of
+// the progress line lands at standard error's own offset, past them.
+const std::string DONE_LINE = "\nblankvol: Done.\n";
+std::string image_with_done_line(std::int64_t bytes, std::size_t at)
+{
+    std::string data(static_cast<std::size_t>(bytes), '\0');
+    data.replace(at, DONE_LINE.size(), DONE_LINE);
+    return data;
+}
+
 const std::vector<process_case> FAULTS = {
     {"full_device_is_a_write_error",
      {"-f", "-s", "1", "/dev/full", "a.img"},
@@ -143,6 +163,33 @@ const std::vector<process_case> FAULTS = {
     {"missing_parent_is_an_open_error",
      {"-s", "1", "a.img", "missing/b.img", "c.img"},
      {1, made("1", "a.img", 1) + "blankvol: No such file or directory\n", {{"a.img", MIB}}}},
+    // A directory's mode binds root too, which CI runs as.
+    {"unwritable_directory_is_an_open_error",
+     {"-s", "1", "a.img", "ro/b.img", "c.img"},
+     {1, made("1", "a.img", 1) + "blankvol: Permission denied\n", {{"a.img", MIB}}},
+     {{"ro", node::directory, "", 0, 0555}},
+     {.permissions_bind_root = true}},
+
+    // Standard error sent into an image's own path: the shell makes the
+    // file first, so without -f it is skipped as existing and holds the
+    // message; with -f the image and the progress line share the file.
+    {"error_stream_into_the_image_path_skips_it",
+     {"-s", "1", "a.img"},
+     {.status = 0, .err = "", .files = {{"a.img", node::file, EXISTS}}},
+     {},
+     error_into("a.img")},
+    {"forced_error_stream_into_the_image_path_shares_it",
+     {"-f", "-s", "1", "a.img"},
+     {.status = 0,
+      .err = "",
+      .files = {{"a.img", node::file, image_with_done_line(MIB, started("1", "a.img", 1).size())}}},
+     {},
+     error_into("a.img")},
+    {"forced_error_stream_appended_to_the_image_path_lengthens_it",
+     {"-f", "-s", "1", "a.img"},
+     {.status = 0, .err = "", .files = {{"a.img", node::file, std::string(MIB, '\0') + DONE_LINE}}},
+     {},
+     error_into("a.img", true)},
 
     // A closed standard error would otherwise be the image's descriptor, and
     // the progress line would go into the image: sector 0 at the start, a
@@ -188,6 +235,44 @@ TEST_P(fault, fails_the_image_and_ends_the_run)
 }
 
 INSTANTIATE_TEST_SUITE_P(faults, fault, ::testing::ValuesIn(FAULTS),
+                         [](const auto &info) { return info.param.name; });
+
+// A partly written image, left by a run that failed or was killed, under
+// its name: the next run without -f skips it, leaving exactly its bytes, and
+// -f makes it again in full.
+struct partial_image_case {
+    std::string name;
+    std::vector<process_case> steps;
+};
+
+void PrintTo(const partial_image_case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+partial_image_case partial_image(const std::string &name, bool killed)
+{
+    constexpr rlim_t LEFT = 2 * MIB + 100;
+    const process_case first = size_limit_row("first", 5, LEFT, 1, killed);
+    return {name,
+            {{"first", {"-s", "5", "a.img"}, first.expected, {}, first.options},
+             {"again", {"-s", "5", "a.img"}, {0, EXISTS, {{"a.img", LEFT}}}},
+             {"forced", {"-f", "-s", "5", "a.img"}, {0, made("5", "a.img", 1), {{"a.img", 5 * MIB}}}}}};
+}
+
+const std::vector<partial_image_case> PARTIAL_IMAGES = {
+    partial_image("failed_write_is_skipped_then_forced_whole", false),
+    partial_image("killed_run_is_skipped_then_forced_whole", KILLED),
+};
+
+class partial : public table_of_runs<partial_image_case> {};
+
+TEST_P(partial, image_stays_until_forced)
+{
+    run_steps(GetParam().steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(partial_images, partial, ::testing::ValuesIn(PARTIAL_IMAGES),
                          [](const auto &info) { return info.param.name; });
 
 #ifdef BLANKVOL_TOOL_FOR_WINDOWS

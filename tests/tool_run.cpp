@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
+#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/sysmacros.h>
 #endif
 
@@ -28,7 +30,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::int64_t SNAPSHOT_CONTENT_CAP = 1 << 20;
+// Past a MiB, so that a row can name the bytes of a 1 MiB image with
+// messages in it, and of one a message longer.
+constexpr std::int64_t SNAPSHOT_CONTENT_CAP = 2 << 20;
 
 std::string read_fd(int fd)
 {
@@ -122,10 +126,24 @@ bool hide_dev_null()
            mount("/dev/null", "/dev/null", nullptr, MS_BIND, nullptr) == 0 &&
            mount(nullptr, "/dev/null", nullptr, MS_REMOUNT | MS_BIND | MS_NODEV, nullptr) == 0;
 }
+
+// Root's override of file modes and of directory search, taken out of
+// what any program it execs may hold, so that a directory's mode binds it
+// as it binds any other user. Async-signal-safe.
+bool drop_permission_override()
+{
+    return geteuid() != 0 || (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+                              prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0);
+}
 #else
 bool hide_dev_null()
 {
     return false;
+}
+
+bool drop_permission_override()
+{
+    return geteuid() != 0;
 }
 #endif
 
@@ -219,7 +237,14 @@ sandbox::sandbox(const fs::path &parent)
 
 sandbox::~sandbox()
 {
+    // A directory a row made read-only must not keep what a faulty run
+    // made in it.
     std::error_code ignored;
+    for (auto entry = fs::recursive_directory_iterator(dir_, ignored);
+         entry != fs::recursive_directory_iterator(); entry.increment(ignored)) {
+        if (entry->is_directory(ignored) && !entry->is_symlink(ignored))
+            fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
     fs::remove_all(dir_, ignored);
 }
 
@@ -237,9 +262,17 @@ void sandbox::add_sparse_file(const std::string &name, std::int64_t bytes) const
                                  " bytes long");
 }
 
-void sandbox::add_directory(const std::string &name) const
+void sandbox::add_directory(const std::string &name, unsigned mode) const
 {
     fs::create_directories(dir_ / name);
+    if (mode != 0 && chmod((dir_ / name).c_str(), mode) != 0)
+        throw std::runtime_error("cannot set the mode of " + (dir_ / name).string());
+}
+
+void sandbox::add_fifo(const std::string &name) const
+{
+    if (mkfifo((dir_ / name).c_str(), 0600) != 0)
+        throw std::runtime_error("mkfifo failed for " + (dir_ / name).string());
 }
 
 void sandbox::add_link(const std::string &name, const std::string &target) const
@@ -258,6 +291,8 @@ std::map<std::string, node> sandbox::snapshot() const
             n.data = fs::read_symlink(entry.path()).string();
         } else if (entry.is_directory()) {
             n.kind = node::directory;
+        } else if (entry.is_fifo()) {
+            n.kind = node::fifo;
         } else {
             n.size = static_cast<std::int64_t>(entry.file_size());
             if (n.size <= SNAPSHOT_CONTENT_CAP)
@@ -347,7 +382,15 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
     envp.push_back(nullptr);
 
     const int out_fd = capture_file();
-    const int err_fd = capture_file();
+    // Standard error sent into a file of the sandbox is opened as the shell
+    // opens it, before the tool starts.
+    const int err_fd =
+        options.error_into.empty()
+            ? capture_file()
+            : open((dir_ / options.error_into).c_str(),
+                   O_WRONLY | O_CREAT | (options.error_appends ? O_APPEND : O_TRUNC), 0644);
+    if (err_fd < 0)
+        throw std::runtime_error("cannot open " + (dir_ / options.error_into).string());
     const pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -365,8 +408,9 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(127);
         }
-        if (options.dev_null_unopenable && !hide_dev_null())
-            _exit(NO_MOUNT_NAMESPACE);
+        if ((options.dev_null_unopenable && !hide_dev_null()) ||
+            (options.permissions_bind_root && !drop_permission_override()))
+            _exit(SETUP_REFUSED);
         if (!launched) {
             for (const int fd : options.closed)
                 close(fd);
@@ -386,7 +430,8 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
     else if (WIFSIGNALED(wait_status))
         result.term_signal = WTERMSIG(wait_status);
     result.out = read_fd(out_fd);
-    result.err = read_fd(err_fd);
+    if (options.error_into.empty())
+        result.err = read_fd(err_fd);
     close(out_fd);
     close(err_fd);
     return result;

@@ -38,6 +38,9 @@ struct run_options {
     rlim_t file_size_limit = RLIM_INFINITY; // RLIMIT_FSIZE, with SIGXFSZ ignored...
     bool file_size_signal = false;          // ...or left to kill, as in a normal shell
     std::vector<int> closed = {};           // standard descriptors the tool starts without
+    std::string error_into = {};            // standard error opened on this sandbox file, as 2> does...
+    bool error_appends = false;             // ...or as 2>> does
+    bool permissions_bind_root = false;     // root's override of file modes dropped, as for any user
     bool dev_null_unopenable = false;       // /dev/null refuses every open (a mount namespace)
     std::vector<std::string> wrapper = {};  // a command the tool runs under (its full path first)
     std::vector<std::string> environment = {};   // NAME=VALUE added for this run
@@ -52,9 +55,10 @@ struct run_options {
     std::vector<int> invalid = {};
 };
 
-// The status the child reports when it cannot set up a mount namespace
-// (no privilege for it); the tool itself never ends with it.
-inline constexpr int NO_MOUNT_NAMESPACE = 126;
+// The status the child reports when it cannot set up what the row asks
+// for (a mount namespace, root without its override of file modes) for
+// want of privilege; the tool itself never ends with it.
+inline constexpr int SETUP_REFUSED = 126;
 
 // Why no mount namespace could be made here: the kernel setting that
 // refuses a user namespace to a user who is not root, where one does.
@@ -63,7 +67,7 @@ std::string no_mount_namespace_reason();
 // What a path in the sandbox is: a regular file and its bytes, a directory,
 // or a symbolic link and its target.
 struct node {
-    enum kind_t { file, directory, link } kind = file;
+    enum kind_t { file, directory, link, fifo } kind = file;
     std::string data;      // file contents (small files only), or link target
     std::int64_t size = 0; // file size
     bool operator==(const node &) const = default;
@@ -82,7 +86,8 @@ class sandbox {
     void add_file(const std::string &name, const std::string &contents) const;
     // A file of that size with nothing written: a hole throughout.
     void add_sparse_file(const std::string &name, std::int64_t bytes) const;
-    void add_directory(const std::string &name) const;
+    void add_directory(const std::string &name, unsigned mode = 0) const; // 0: the umask's
+    void add_fifo(const std::string &name) const;
     void add_link(const std::string &name, const std::string &target) const;
 
     // Every path below the sandbox, relative to it, as lstat sees it.
