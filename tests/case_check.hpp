@@ -43,10 +43,10 @@ struct image {
 
 struct expectation {
     int status;
-    std::string err;                // exact standard error
-    std::vector<image> images = {}; // new or replaced files; nothing else may change
-    bool parser_diagnostic = false; // err follows one line from the option parser
-    int term_signal = 0;            // the signal that ends the run, or 0
+    std::string err;                       // exact standard error
+    std::vector<image> images = {};        // new or replaced files; nothing else may change
+    bool parser_diagnostic = false;        // err follows one line from the option parser
+    int term_signal = 0;                   // the signal that ends the run, or 0
     std::vector<fixture_entry> files = {}; // other files the run leaves, each exactly so
 };
 

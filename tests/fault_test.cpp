@@ -254,10 +254,11 @@ partial_image_case partial_image(const std::string &name, bool killed)
 {
     constexpr rlim_t LEFT = 2 * MIB + 100;
     const process_case first = size_limit_row("first", 5, LEFT, 1, killed);
-    return {name,
-            {{"first", {"-s", "5", "a.img"}, first.expected, {}, first.options},
-             {"again", {"-s", "5", "a.img"}, {0, EXISTS, {{"a.img", LEFT}}}},
-             {"forced", {"-f", "-s", "5", "a.img"}, {0, made("5", "a.img", 1), {{"a.img", 5 * MIB}}}}}};
+    return {
+        name,
+        {{"first", {"-s", "5", "a.img"}, first.expected, {}, first.options},
+         {"again", {"-s", "5", "a.img"}, {0, EXISTS, {{"a.img", LEFT}}}},
+         {"forced", {"-f", "-s", "5", "a.img"}, {0, made("5", "a.img", 1), {{"a.img", 5 * MIB}}}}}};
 }
 
 const std::vector<partial_image_case> PARTIAL_IMAGES = {

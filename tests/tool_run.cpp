@@ -354,15 +354,18 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
     const std::string &target = options.program.empty() ? tool_path() : options.program;
     // A Windows parent closes no descriptor of wine's: it starts the tool
     // with no handle where a row closes a stream.
-    const bool launched = tool_for_windows() && (options.windows_parent ||
-                                                 !options.closed.empty() || !options.invalid.empty());
+    const bool launched =
+        tool_for_windows() &&
+        (options.windows_parent || !options.closed.empty() || !options.invalid.empty());
     if (launched) {
         words.emplace_back(BLANKVOL_LAUNCHER);
         for (int fd = 0; fd <= 2; fd++) {
             const auto in = [fd](const std::vector<int> &fds) {
                 return std::find(fds.begin(), fds.end(), fd) != fds.end();
             };
-            words.emplace_back(in(options.closed) ? "null" : in(options.invalid) ? "invalid" : "inherit");
+            words.emplace_back(in(options.closed)    ? "null"
+                               : in(options.invalid) ? "invalid"
+                                                     : "inherit");
         }
         words.push_back(windows_path(target));
     } else {
@@ -500,7 +503,8 @@ std::string allocation_not_shown(const fs::path &dir)
     unlink(name.c_str());
     static const std::array<char, 1 << 16> zeros{};
     std::int64_t written = 0;
-    while (written < MIB && write(fd, zeros.data(), zeros.size()) == static_cast<ssize_t>(zeros.size()))
+    while (written < MIB &&
+           write(fd, zeros.data(), zeros.size()) == static_cast<ssize_t>(zeros.size()))
         written += static_cast<std::int64_t>(zeros.size());
     struct stat status;
     const bool shown = written == MIB && fsync(fd) == 0 && fstat(fd, &status) == 0 &&

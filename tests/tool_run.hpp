@@ -38,11 +38,11 @@ struct run_options {
     rlim_t file_size_limit = RLIM_INFINITY; // RLIMIT_FSIZE, with SIGXFSZ ignored...
     bool file_size_signal = false;          // ...or left to kill, as in a normal shell
     std::vector<int> closed = {};           // standard descriptors the tool starts without
-    std::string error_into = {};            // standard error opened on this sandbox file, as 2> does...
-    bool error_appends = false;             // ...or as 2>> does
-    bool permissions_bind_root = false;     // root's override of file modes dropped, as for any user
-    bool dev_null_unopenable = false;       // /dev/null refuses every open (a mount namespace)
-    std::vector<std::string> wrapper = {};  // a command the tool runs under (its full path first)
+    std::string error_into = {};        // standard error opened on this sandbox file, as 2> does...
+    bool error_appends = false;         // ...or as 2>> does
+    bool permissions_bind_root = false; // root's override of file modes dropped, as for any user
+    bool dev_null_unopenable = false;   // /dev/null refuses every open (a mount namespace)
+    std::vector<std::string> wrapper = {}; // a command the tool runs under (its full path first)
     std::vector<std::string> environment = {};   // NAME=VALUE added for this run
     std::optional<injected_error> injected = {}; // needs strace (find_program)
     std::string program = {}; // run in place of the tool under test (its full path)

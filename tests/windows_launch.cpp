@@ -34,8 +34,8 @@ std::wstring unescaped(const wchar_t *text)
     std::wstring out;
     for (const wchar_t *p = text; *p != 0; p++) {
         if (p[0] == L'\\' && p[1] == L'u' && wcsspn(p + 2, L"0123456789abcdefABCDEF") >= 4) {
-            out.push_back(static_cast<wchar_t>(std::wcstoul(std::wstring(p + 2, 4).c_str(),
-                                                            nullptr, 16)));
+            out.push_back(
+                static_cast<wchar_t>(std::wcstoul(std::wstring(p + 2, 4).c_str(), nullptr, 16)));
             p += 5;
         } else {
             out.push_back(*p);
@@ -146,8 +146,7 @@ int wmain(int argc, wchar_t *argv[])
     PROCESS_INFORMATION process{};
     if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                        &startup, &process) == 0) {
-        fprintf(stderr, "windows_launch: CreateProcessW failed with error %lu\n",
-                GetLastError());
+        fprintf(stderr, "windows_launch: CreateProcessW failed with error %lu\n", GetLastError());
         return LAUNCH_FAILED;
     }
     WaitForSingleObject(process.hProcess, INFINITE);
