@@ -125,7 +125,7 @@ macos-*)
     fi
     ;;
 esac
-"$(dirname "$0")/../tests/binary_check.sh" "$target" ${static:+"$static"} "$binary" >/dev/null ||
+"$(dirname "$0")/../tests/platform/binary_check.sh" "$target" ${static:+"$static"} "$binary" >/dev/null ||
     problem "$binary is not the $target program it should be"
 
 finish "$target: $(tr '\n' ' ' <<<"$listing"); $type"

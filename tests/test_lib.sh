@@ -50,6 +50,18 @@ make_work_dir() {
     made_work_dir=$work
 }
 
+# build_listing BUILD_DIR CTEST ARGS...: CTEST ARGS (-N, --show-only=...)
+# over a copy of the build's test files, made in $work: a listing in the
+# build tree would write CTest's log there and run the build's pre- and
+# post-test commands, in the midst of the run it is part of.
+build_listing() {
+    local build=$1 ctest=$2 copy
+    shift 2
+    copy=$(mktemp -d "$work/listing.XXXXXX")
+    (cd "$build" && find . -name CTestTestfile.cmake -exec cp --parents {} "$copy" \;)
+    "$ctest" --test-dir "$copy" "$@"
+}
+
 # joined ITEM...: the items with "; " between them.
 joined() {
     local text=$1 item

@@ -3,7 +3,7 @@
 # and linked statically, so blankvol.exe needs only DLLs every Windows has
 # (KERNEL32.dll, msvcrt.dll). The win32 thread model: the tool has no
 # threads, and that model needs no libwinpthread. The tests stay Linux
-# programs and run the tool through wine (tests/windows.cmake).
+# programs and run the tool through wine (tests/platform/windows.cmake).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(BLANKVOL_TRIPLET x86_64-w64-mingw32)

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The version is the same everywhere it is written: CMake's project
+# version, the top entry of debian/changelog and of CHANGELOG.md, what the
+# tool says to --version, and the archive names README gives.
+# Usage: version_check.sh SOURCE_DIR TOOL
+set -euo pipefail
+source "$(dirname "$0")/../test_lib.sh"
+
+source_dir=$(realpath "$1")
+tool=$2
+version=$(sed -n 's/^project(blankvol VERSION \([^ ]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
+[ -n "$version" ] || fail "CMakeLists.txt gives no project version"
+
+# holds WHERE GOT: GOT is the version.
+holds() {
+    [ "$2" = "$version" ] || problem "$1 gives '$2', where CMakeLists.txt gives $version"
+}
+holds "debian/changelog's top entry" "$(sed -n '1s/^blankvol (\([^)]*\)) .*/\1/p' "$source_dir/debian/changelog")"
+holds "CHANGELOG.md's top entry" "$(sed -n 's/^## \([^ ]*\) .*/\1/p' "$source_dir/CHANGELOG.md" | head -n 1)"
+said=$("$tool" --version 2>&1 || true)
+holds "blankvol --version" "${said#blankvol version }"
+[[ $said == "blankvol version "* ]] || problem "blankvol --version says '$said'"
+mapfile -t named < <(grep -oE 'blankvol-[0-9][^ -]*-(linux|macos|windows)-' "$source_dir/README.md" | sort -u)
+[ ${#named[@]} -gt 0 ] || problem "README.md names no archive"
+for name in "${named[@]}"; do
+    name=${name#blankvol-}
+    holds "README.md's archive name blankvol-${name%%-*}-…" "${name%%-*}"
+done
+
+finish "version $version everywhere: CMakeLists.txt, debian/changelog, CHANGELOG.md, --version, ${#named[@]} archive names in README.md"

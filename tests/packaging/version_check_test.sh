@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# version_check.sh fails on trees spoiled for it, one place at a time, and
+# passes the tree as it is.
+# Usage: version_check_test.sh SOURCE_DIR TOOL
+set -euo pipefail
+source "$(dirname "$0")/../test_lib.sh"
+
+here=$(realpath "$(dirname "$0")")
+source_dir=$(realpath "$1")
+tool=$(realpath "$2")
+make_work_dir
+
+# spoiled NAME FILE SED MESSAGE: the tree with FILE changed by SED (no
+# change when FILE is -) fails with MESSAGE among its lines; a tool that
+# says "blankvol version $TOOL_SAYS" stands in for the tool.
+spoiled() {
+    local tree=$work/$1
+    mkdir -p "$tree/debian"
+    for file in CMakeLists.txt debian/changelog CHANGELOG.md README.md; do
+        cp "$source_dir/$file" "$tree/$file"
+    done
+    if [ "$2" != - ]; then
+        sed -i -E "$3" "$tree/$2"
+        ! cmp -s "$source_dir/$2" "$tree/$2" || { problem "$1: the change does not apply"; return; }
+    fi
+    judged_by "$1" "$4" "$here/version_check.sh" "$tree" "$tool"
+}
+"$here/version_check.sh" "$source_dir" "$tool" >/dev/null 2>&1 || problem "the tree as it is fails"
+spoiled cmake CMakeLists.txt 's/^project\(blankvol VERSION [^ ]*/project(blankvol VERSION 9.9/' \
+    "where CMakeLists.txt gives 9.9"
+spoiled debian debian/changelog '1s/\(1\.0\)/(1.0-1)/' "debian/changelog's top entry gives '1.0-1'"
+spoiled changelog CHANGELOG.md 's/^## 1\.0 /## 1.1 (2027-01-01)\n\n- more.\n\n&/' \
+    "CHANGELOG.md's top entry gives '1.1'"
+spoiled readme README.md '0,/blankvol-1\.0-linux-x86_64/s//blankvol-0.9-linux-x86_64/' \
+    "README.md's archive name blankvol-0.9-… gives '0.9'"
+printf '#!/bin/sh\necho "blankvol version 1.0.1" >&2\n' >"$work/other-tool"
+chmod +x "$work/other-tool"
+tool=$work/other-tool spoiled tool - '' "blankvol --version gives '1.0.1'"
+
+finish "version check: fails on each place spoiled, passes the tree"
