@@ -4,7 +4,8 @@
 # tree: every installed file (the tool, its manual page, its completions)
 # is what some test is given, no test is given the tree's copy of one or
 # the tool just built, and the C++ tests run the installed tool.
-# Usage: judges_installed_test.sh PREFIX SOURCE_DIR BUILD_DIR CTEST
+# Usage: judges_installed_test.sh PREFIX SOURCE_DIR BUILD_DIR CTEST FILE...
+#   each FILE as the install names it under PREFIX
 set -euo pipefail
 source "$(dirname "$0")/../test_lib.sh"
 
@@ -12,22 +13,19 @@ prefix=$1
 source_dir=$2
 build_dir=$3
 ctest=$4
+shift 4
 require_commands python3 python3
 
-installed=("$prefix/bin/blankvol"
-    "$prefix/share/bash-completion/completions/blankvol"
-    "$prefix/share/zsh/vendor-completions/_blankvol"
-    "$prefix/share/fish/vendor_completions.d/blankvol.fish")
-page=$prefix/share/man/man1/blankvol.1
-[ -e "$page" ] || page=$page.gz
-installed+=("$page")
+# Debian's packaging compresses the manual page.
+installed=()
+for file in "$@"; do
+    [ -e "$prefix/$file" ] || [ ! -e "$prefix/$file.gz" ] || file+=.gz
+    installed+=("$prefix/$file")
+done
 
-# Each test's command, one word a line. Listed from a copy of the build's
-# test files: a listing writes CTest's log, and in the build tree it would
-# take the place of the log of the run this test is part of.
+# Each test's command, one word a line.
 make_work_dir
-(cd "$build_dir" && find . -name CTestTestfile.cmake -exec cp --parents {} "$work" \;)
-words=$(cd "$work" && "$ctest" --show-only=json-v1 | python3 -c '
+words=$(build_listing "$build_dir" "$ctest" --show-only=json-v1 | python3 -c '
 import json, sys
 for test in json.load(sys.stdin)["tests"]:
     print("\n".join(test.get("command", [])))')

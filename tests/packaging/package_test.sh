@@ -6,26 +6,36 @@
 # unexplained, and the hardening a distribution expects of the binary.
 # A nocheck build, from the option alone or the profile alone, configures
 # no test; and the whole test suite judges the tool the package installs.
-# Usage: package_test.sh SOURCE_DIR [--clone] [--check]
+# Usage: package_test.sh SOURCE_DIR VERSION [--clone] [--check] [-- FILE...]
 #   --clone  build from git clones of SOURCE_DIR's commit, not copies of
 #            its work tree
 #   --check  run the test suite in the first build (dh_auto_test), as
 #            dpkg-buildpackage does by default
+#   FILE     each file an install puts under its prefix, the tool first and
+#            the manual page second
 set -euo pipefail
 source "$(dirname "$0")/../test_lib.sh"
 source "$(dirname "$0")/package_check.sh"
 
 source_dir=$(realpath "$1")
-shift
+version=$2
+shift 2
 clone=
 check=
-for option in "$@"; do
-    case $option in
+while [ $# -gt 0 ]; do
+    case $1 in
     --clone) clone=1 ;;
     --check) check=1 ;;
-    *) fail "unknown option $option" ;;
+    --) shift && break ;;
+    *) fail "unknown option $1" ;;
     esac
+    shift
 done
+installed=("$@")
+[ ${#installed[@]} -ge 2 ] || fail "no installed files named"
+# Under /usr, with the manual page compressed.
+installed=("${installed[@]/#//usr/}")
+installed[1]+=.gz
 # And what those tools run themselves: lintian man and file, debhelper
 # file, hardening-check readelf.
 require_commands dpkg-dev dpkg-buildpackage -- debhelper dh -- lintian lintian -- devscripts hardening-check \
@@ -107,13 +117,13 @@ if [ -n "$check" ]; then
 fi
 
 arch=$(dpkg --print-architecture)
-deb=$(dirname "$first")/blankvol_1.0_$arch.deb
-changes=$(dirname "$first")/blankvol_1.0_$arch.changes
+deb=$(dirname "$first")/blankvol_${version}_$arch.deb
+changes=$(dirname "$first")/blankvol_${version}_$arch.changes
 [ -f "$deb" ] || fail "no $(basename "$deb"); made: $(ls "$(dirname "$first")")"
 
 
 echo "== reproducible"
-for package in "blankvol_1.0_$arch.deb" "blankvol-dbgsym_1.0_$arch.deb"; do
+for package in "blankvol_${version}_$arch.deb" "blankvol-dbgsym_${version}_$arch.deb"; do
     (cd "$(dirname "$first")" && sha256sum "$package")
     (cd "$(dirname "$second")" && sha256sum "$package")
     same_bytes "$package" "$(dirname "$first")/$package" "$(dirname "$second")/$package"
@@ -122,15 +132,11 @@ done
 echo "== contents"
 contents=$(dpkg-deb -c "$deb" | awk '{ print $1, $6 }')
 echo "$contents"
-for file in /usr/bin/blankvol /usr/share/man/man1/blankvol.1.gz \
-    /usr/share/doc/blankvol/copyright /usr/share/doc/blankvol/changelog.gz \
-    /usr/share/bash-completion/completions/blankvol \
-    /usr/share/zsh/vendor-completions/_blankvol \
-    /usr/share/fish/vendor_completions.d/blankvol.fish; do
+for file in "${installed[@]}" /usr/share/doc/blankvol/copyright /usr/share/doc/blankvol/changelog.gz; do
     grep -q "^-.* \.$file\$" <<<"$contents" || problem "$file is not in the package"
 done
-grep -q '^-rwxr-xr-x \./usr/bin/blankvol$' <<<"$contents" || problem "/usr/bin/blankvol is not 0755"
-! grep -q 'man1/blankvol\.1$' <<<"$contents" || problem "the manual page is not compressed"
+grep -qxF -- "-rwxr-xr-x .${installed[0]}" <<<"$contents" || problem "${installed[0]} is not 0755"
+! grep -qF -- " .${installed[1]%.gz}" <<<"$contents" || problem "the manual page is not compressed"
 
 echo "== fields"
 dpkg-deb -f "$deb"
@@ -140,14 +146,14 @@ root=$work/unpacked
 dpkg-deb -x "$deb" "$root"
 copyright_licences_match "$root/usr/share/doc/blankvol/copyright"
 changelog_version=$(cd "$first" && dpkg-parsechangelog -S Version)
-[ "$changelog_version" = 1.0 ] || problem "debian/changelog is at $changelog_version"
-[ "$("$root/usr/bin/blankvol" --version 2>&1)" = "blankvol version $changelog_version" ] ||
-    problem "the packaged blankvol does not say version $changelog_version"
-(cd "$work" && "$root/usr/bin/blankvol" -s 1 packaged.img 2>/dev/null) ||
+[ "$changelog_version" = "$version" ] || problem "debian/changelog is at $changelog_version, not $version"
+[ "$("$root${installed[0]}" --version 2>&1)" = "blankvol version $version" ] ||
+    problem "the packaged blankvol does not say version $version"
+(cd "$work" && "$root${installed[0]}" -s 1 packaged.img 2>/dev/null) ||
     problem "the packaged blankvol cannot make an image"
 [ "$(stat -c %s "$work/packaged.img" 2>/dev/null)" = 1048576 ] ||
     problem "the packaged blankvol made no 1 MB image"
-zcat "$root/usr/share/man/man1/blankvol.1.gz" | cmp -s - "$first/man/blankvol.1" ||
+zcat "$root${installed[1]}" | cmp -s - "$first/man/blankvol.1" ||
     problem "the packaged manual page is not ours"
 
 echo "== the test suite against the packaged tool"
@@ -173,6 +179,6 @@ echo "${lintian_output:-(no tags)}"
 lintian_clean "$lintian_output"
 
 echo "== hardening"
-hardened "$root/usr/bin/blankvol"
+hardened "$root${installed[0]}"
 
 finish "package: reproducible, complete, lintian-clean and hardened"

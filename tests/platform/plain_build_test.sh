@@ -4,11 +4,12 @@
 # errors: with the C++ compiler, for Windows with mingw-w64, and for 32-bit
 # x86, whose build must replace an existing file over 2 GiB (the source,
 # not the build system, asks for 64-bit file offsets).
-# Usage: plain_build_test.sh SOURCE_DIR
+# Usage: plain_build_test.sh SOURCE_DIR VERSION
 set -euo pipefail
 source "$(dirname "$0")/../test_lib.sh"
 
 src=$(realpath "$1")/src
+version=$2
 require_commands g++ c++
 # Not among the package's build dependencies: they skip there.
 optional_commands g++-mingw-w64-x86-64-win32 x86_64-w64-mingw32-g++-win32 -- g++-i686-linux-gnu i686-linux-gnu-g++
@@ -18,7 +19,7 @@ cd "$work"
 flags=(-std=c++20 -Wall -Wextra -Wpedantic -Werror)
 posix=("$src/main.cpp" "$src/image_writer.cpp" "$src/platform_posix.cpp")
 c++ "${flags[@]}" -o blankvol "${posix[@]}" || fail "c++ does not build the source as it is"
-[ "$(./blankvol --version 2>&1)" = "blankvol version 1.0" ] || problem "the plain build is not blankvol 1.0"
+[ "$(./blankvol --version 2>&1)" = "blankvol version $version" ] || problem "the plain build is not blankvol $version"
 x86_64-w64-mingw32-g++-win32 "${flags[@]}" -static -o blankvol.exe "$src/main.cpp" \
     "$src/image_writer.cpp" "$src/platform_windows.cpp" || fail "mingw-w64 does not build the source as it is"
 i686-linux-gnu-g++ "${flags[@]}" -o blankvol-i686 \

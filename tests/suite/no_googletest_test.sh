@@ -5,11 +5,12 @@
 # it, rather than finding no test, and ends with that remedy right above
 # its verdict; under CI, and in the package's build,
 # which declare GoogleTest, configuring fails instead.
-# Usage: no_googletest_test.sh SOURCE_DIR
+# Usage: no_googletest_test.sh SOURCE_DIR VERSION
 set -euo pipefail
 source "$(dirname "$0")/../test_lib.sh"
 
 source_dir=$1
+version=$2
 make_work_dir
 
 # configure DIR [VAR=VALUE...]: configures with GoogleTest hidden from
@@ -29,7 +30,7 @@ said=$(grep -E '(^|[^A-Za-z])(GoogleTest|GTest|gtest)' "$work/plain.log" || true
 [ "$said" = "$notice" ] || problem "configuring says"$'\n'"$said"$'\n'"not"$'\n'"$notice"
 cmake --build "$work/plain" -j "$(nproc)" >"$work/build.log" 2>&1 ||
     fail "the tool does not build without GoogleTest: $(tail -n 20 "$work/build.log")"
-[ "$("$work/plain/blankvol" --version 2>&1)" = "blankvol version 1.0" ] || problem "the tool built is not blankvol 1.0"
+[ "$("$work/plain/blankvol" --version 2>&1)" = "blankvol version $version" ] || problem "the tool built is not blankvol $version"
 status=0
 got=$(cd "$work/plain" && env -u CI ctest --output-on-failure 2>&1) || status=$?
 [ "$status" != 0 ] || problem "a test run without GoogleTest passes"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -66,6 +67,9 @@ std::string not_under_wine(const process_case &c)
         return "wine's server holds the image's descriptor: the tool's process gets a copy for "
                "each call and closes it at once, and its own close is a request to the server, "
                "which strace on the tool cannot fail";
+    if (c.options.permissions_bind_root && geteuid() == 0)
+        return "wine's server, started before the row, makes the image's file: root's override "
+               "of file modes cannot be taken from it for one row";
     if (c.name == "forced_directory_is_an_open_error")
         return "Windows gives opening a directory as \"Permission denied\"";
     return "";

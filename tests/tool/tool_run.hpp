@@ -150,7 +150,8 @@ inline const std::string HELP_TEXT =
     "\t    --help\tdisplay this help and exit\n"
     "\t-s, --size\tset disk image size in megabytes\n"
     "\t    --version\tdisplay version information and exit\n";
-inline const std::string VERSION_LINE = "blankvol version 1.0\n";
+// The project's version, as CMake gives it.
+inline const std::string VERSION_LINE = "blankvol version " BLANKVOL_VERSION "\n";
 inline const std::string HELP_HINT = "Try 'blankvol --help' for more information.\n";
 inline const std::string TOO_FEW =
     "blankvol: Too few arguments\nTry `blankvol --help' for more information.\n";
