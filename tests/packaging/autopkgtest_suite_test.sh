@@ -32,21 +32,19 @@ CTEST
 chmod +x "$work/bin/cmake" "$work/bin/ctest"
 required='harness: ...'$'\n''every declared tool is required here (BLANKVOL_REQUIRE_TOOLS=1)'
 
-# judged NAME WANT_STATUS SUITE TOTAL HARNESS
+# judged NAME MESSAGE SUITE TOTAL HARNESS: the autopkgtest, with the
+# stand-ins set so, fails saying MESSAGE, or, with MESSAGE empty, passes.
 judged() {
-    local status=0 tmp=$work/$1
+    local tmp=$work/$1
     mkdir "$tmp"
-    (cd "$source_dir" && AUTOPKGTEST_TMP=$tmp PATH=$work/bin:$PATH SUITE=$3 TOTAL=$4 HARNESS=$5 \
-        sh debian/tests/suite) >"$tmp.log" 2>&1 || status=$?
-    case $2:$status in
-    pass:0 | fail:[1-9]*) ;;
-    *) problem "$1: status $status, where the autopkgtest should $2: $(cat "$tmp.log")" ;;
-    esac
+    judged_by "$1" "$2" env -C "$source_dir" AUTOPKGTEST_TMP="$tmp" PATH="$work/bin:$PATH" \
+        SUITE="$3" TOTAL="$4" HARNESS="$5" sh debian/tests/suite
 }
-judged "all in order" pass 0 1 "$required"
-judged "the suite fails" fail 8 1 "$required"
-judged "no installed files judged" fail 0 0 "$required"
-judged "two tests that judge them" fail 0 2 "$required"
-judged "tools not required" fail 0 1 "harness: the library's checks"
+no_prefix="no test judges the installed files"
+judged "all in order" "" 0 1 "$required"
+judged "the suite fails" "the test suite fails on the installed package" 8 1 "$required"
+judged "no installed files judged" "$no_prefix" 0 0 "$required"
+judged "two tests that judge them" "$no_prefix" 0 2 "$required"
+judged "tools not required" "the tests were not told to require every tool" 0 1 "harness: the library's checks"
 
 finish "autopkgtest: fails on a failing suite, on no installed files judged, on tools not required"

@@ -17,15 +17,12 @@ here=$(realpath "$(dirname "$0")")
 tool=$(realpath "$1")
 make_work_dir
 
-# judged WANT TARGET [--static] PROGRAM: binary_check.sh passes it or fails it.
+# judged MESSAGE TARGET [--static] PROGRAM: binary_check.sh fails it,
+# saying MESSAGE, or, with MESSAGE empty, passes it.
 judged() {
-    local want=$1 status=0
+    local message=$1
     shift
-    "$here/binary_check.sh" "$@" >"$work/judged.log" 2>&1 || status=$?
-    case $want:$status in
-    pass:0 | fail:1) ;;
-    *) problem "binary_check.sh $*: status $status, where it should $want: $(cat "$work/judged.log")" ;;
-    esac
+    judged_by "binary_check.sh $*" "$message" "$here/binary_check.sh" "$@"
 }
 
 # This machine's target, as binary_check.sh names it.
@@ -38,15 +35,13 @@ ppc64le) host=linux-ppc64el ;;
 riscv64) host=linux-riscv64 ;;
 *) skip "no target name for this machine, $(uname -m)" ;;
 esac
-judged pass "$host" "$tool"
-judged fail "$host" --static "$tool"
+judged "" "$host" "$tool"
+judged "$tool is not static" "$host" --static "$tool"
 for target in linux-aarch64 linux-i686 linux-x86_64 macos-x86_64 windows-x86_64; do
     [ "$target" != "$host" ] || continue
-    judged fail "$target" "$tool"
-    grep -qF "is no $target program" "$work/judged.log" ||
-        problem "binary_check.sh $target fails this machine's tool for another reason: $(cat "$work/judged.log")"
+    judged "$tool is no $target program" "$target" "$tool"
 done
-judged fail linux-x86_64-musl "$tool"
+judged "$tool is not static" linux-x86_64-musl "$tool"
 
 printf 'int main(void) { return 0; }\n' >"$work/main.c"
 # compiled NAME PACKAGE COMPILER ARGS...: builds main.c when this machine has
@@ -65,26 +60,24 @@ arm=0
 compiled soft-float gcc-arm-linux-gnueabi arm-linux-gnueabi-gcc && arm=$((arm + 1))
 compiled hard-float gcc-arm-linux-gnueabihf arm-linux-gnueabihf-gcc && arm=$((arm + 1))
 if [ "$arm" = 2 ]; then
-    judged fail linux-armhf "$work/soft-float"
-    judged fail linux-armel "$work/hard-float"
-    judged pass linux-armhf "$work/hard-float"
-    judged pass linux-armel "$work/soft-float"
+    judged "$work/soft-float is not hard-float" linux-armhf "$work/soft-float"
+    judged "$work/hard-float is not soft-float" linux-armel "$work/hard-float"
+    judged "" linux-armhf "$work/hard-float"
+    judged "" linux-armel "$work/soft-float"
 fi
 if compiled i686-system-loader gcc-i686-linux-gnu i686-linux-gnu-gcc &&
     compiled i686-own-loader gcc-i686-linux-gnu i686-linux-gnu-gcc \
         -Wl,--dynamic-linker=/usr/i686-linux-gnu/lib/ld-linux.so.2; then
-    judged fail linux-i686 "$work/i686-system-loader"
-    judged pass linux-i686 "$work/i686-own-loader"
+    judged "$work/i686-system-loader names the loader" linux-i686 "$work/i686-system-loader"
+    judged "" linux-i686 "$work/i686-own-loader"
 fi
 if [ "$host" = linux-x86_64 ] && compiled static-glibc gcc gcc -static; then
-    judged fail linux-x86_64-musl "$work/static-glibc"
-    judged pass linux-x86_64 --static "$work/static-glibc"
+    judged "$work/static-glibc is built with glibc" linux-x86_64-musl "$work/static-glibc"
+    judged "" linux-x86_64 --static "$work/static-glibc"
 fi
 # A shared object names no loader, but is no static program either.
 if [ "$host" = linux-x86_64 ] && compiled shared-object gcc gcc -shared -fPIC; then
-    judged fail linux-x86_64 --static "$work/shared-object"
-    grep -qF "is not static" "$work/judged.log" ||
-        problem "binary_check.sh --static fails a shared object for another reason: $(cat "$work/judged.log")"
+    judged "$work/shared-object is not static" linux-x86_64 --static "$work/shared-object"
 fi
 # A Mach-O header of each architecture (magic, CPU type and subtype, an
 # executable), which file(1) names as it would the program: each is no
@@ -99,11 +92,7 @@ le32() {
 }
 le32 0xFEEDFACF 0x01000007 3 2 0 0 0 >"$work/macho-x86_64"
 le32 0xFEEDFACF 0x0100000C 0 2 0 0 0 >"$work/macho-arm64"
-judged fail macos-arm64 "$work/macho-x86_64"
-grep -qF "is no macos-arm64 program" "$work/judged.log" ||
-    problem "binary_check.sh macos-arm64 fails an x86_64 Mach-O for another reason: $(cat "$work/judged.log")"
-judged fail macos-x86_64 "$work/macho-arm64"
-grep -qF "is no macos-x86_64 program" "$work/judged.log" ||
-    problem "binary_check.sh macos-x86_64 fails an arm64 Mach-O for another reason: $(cat "$work/judged.log")"
+judged "$work/macho-x86_64 is no macos-arm64 program" macos-arm64 "$work/macho-x86_64"
+judged "$work/macho-arm64 is no macos-x86_64 program" macos-x86_64 "$work/macho-arm64"
 
 finish "binary checks: each fails on a program spoiled for it"

@@ -24,10 +24,7 @@ fallocate -n -o $((mb * 1048576)) -l 1048576 "$path"'
 
 # spoiled NAME MESSAGE: qemu_interop_check.sh with that stand-in fails, saying so.
 spoiled() {
-    local got status=0
-    got=$("$here/qemu_interop_check.sh" "$work/$1" 2>&1) && status=0 || status=$?
-    [ "$status" = 1 ] || problem "$1: status $status, not 1: $got"
-    grep -qF -- "$2" <<<"$got" || problem "$1: no '$2' in: $got"
+    judged_by "$1" "$2" "$here/qemu_interop_check.sh" "$work/$1"
 }
 spoiled sparse "not fully allocated"
 # A file system that cannot punch holes or allocate past the end cannot
