@@ -167,8 +167,9 @@ run -f -s 1000 /dev/null
 dots=$(head -n 1 <<<"$err" | tr -cd .)
 want=$(((1000 * megabyte / sector + interval - 1) / interval))
 [ "${#dots}" -eq "$want" ] || problem "1000 MB shows ${#dots} dots, not the $want that $interval sectors of $sector bytes give"
-tested_by '^There is one dot' "$sizes/mb_8" "$fault/size_limit_just_below_7_mib" \
-    "$fault/size_limit_at_7_mib" "$fault/full_device_is_a_write_error"
+tested_by '^There is one dot' "$sizes/mb_8" "$sizes/mb_271_to_null" "$fault/size_limit_just_below_7_mib" \
+    "$fault/size_limit_at_7_mib" "$fault/size_limit_signal_at_7_mib_after_both_dots" \
+    "$fault/full_device_is_a_write_error"
 
 tested_by '^The file is a flat raw disk image, with no header or metadata, which QEMU reads as a raw disk\.$' \
     qemu.img_reads_our_images

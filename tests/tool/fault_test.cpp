@@ -81,8 +81,9 @@ run_options error_into(const std::string &file, bool appends = false)
 }
 
 // What a forced image holds when standard error went into it: the start
-// line and its dot land before the image is cut to nothing, and the rest of
-// the progress line lands at standard error's own offset, past them.
+// line and its dot land at the start of the file, where the image's zeros
+// then overwrite them, and the rest of the progress line lands at standard
+// error's own offset, just past them (with 2>>, at the end).
 const std::string DONE_LINE = "\nblankvol: Done.\n";
 std::string image_with_done_line(std::int64_t bytes, std::size_t at)
 {
