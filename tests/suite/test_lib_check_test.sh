@@ -266,15 +266,16 @@ grep -qE '^ *[0-9]+/13 Test +#10: probe\.skips .*\*\*\*Skipped' <<<"$got" ||
     problem "the wiring: status 77 is not reported as a skip"
 grep -qE '^ *[0-9]+/13 Test +#12: probe\.fails .*\*\*\*Failed' <<<"$got" ||
     problem "the wiring: status 1 is not reported as a failure"
-report=$(sed -n '/^Skipped, and why:$/,$p' <<<"$got")
-want="Skipped, and why:
-  probe.skips: no probe tool here
-  probe.gtest_skips: no probe device
-Failed, and why:
-  probe.fails: probe broken
-  probe.slow: timed out after its 1 s
-9 passed, 2 failed, 2 skipped"
-[ "$report" = "$want" ] || problem "the wiring's closing lines are"$'\n'"$report"$'\n'"not"$'\n'"$want"$'\n'"in:"$'\n'"$got"
+# The closing lines are the verdict's own over this run's report and its
+# tests' bounds (what it prints is the verdict's self-test's to judge): so
+# each outcome reached the report, and the bounds reached the verdict.
+want=$(env -u CI "$cmake" -DREPORT="$project/build/Testing/junit.xml" -DTIMEOUTS="$project/build/test-timeouts.txt" \
+    -P "$source_dir/tests/suite/verdict_check.cmake" 2>&1) || true
+[ "$(tail -n 1 <<<"$want")" = "9 passed, 2 failed, 2 skipped" ] ||
+    problem "the wiring's report does not hold 9 passes, 2 failures and 2 skips: $want"
+grep -qF "probe.slow: timed out after its 1 s" <<<"$want" || problem "the wiring's verdict names no bound: $want"
+[ "$(tail -n "$(wc -l <<<"$want")" <<<"$got")" = "$want" ] ||
+    problem "the wiring's run does not end with its verdict"$'\n'"$want"$'\n'"in:"$'\n'"$got"
 status=0
 got=$(cd "$project/build" && env -u CI "$ctest" -R 'passes_1$' 2>/dev/null) || status=$?
 [ "$status" = 0 ] || problem "the wiring: a passing run without a report has status $status"
