@@ -136,7 +136,8 @@ for file in "${installed[@]}" /usr/share/doc/blankvol/copyright /usr/share/doc/b
     grep -q "^-.* \.$file\$" <<<"$contents" || problem "$file is not in the package"
 done
 grep -qxF -- "-rwxr-xr-x .${installed[0]}" <<<"$contents" || problem "${installed[0]} is not 0755"
-! grep -qF -- " .${installed[1]%.gz}" <<<"$contents" || problem "the manual page is not compressed"
+! awk -v page=".${installed[1]%.gz}" '$2 == page { found = 1 } END { exit !found }' <<<"$contents" ||
+    problem "the manual page is not compressed"
 
 echo "== fields"
 dpkg-deb -f "$deb"
