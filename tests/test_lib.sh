@@ -53,12 +53,26 @@ make_work_dir() {
 # build_listing BUILD_DIR CTEST ARGS...: CTEST ARGS (-N, --show-only=...)
 # over a copy of the build's test files, made in $work: a listing in the
 # build tree would write CTest's log there and run the build's pre- and
-# post-test commands, in the midst of the run it is part of.
+# post-test commands, in the midst of the run it is part of. The copy
+# follows the files' own subdirs() lines, as CTest does: the build tree
+# also holds other builds' test files (the package's) and, where $work is
+# in it, this very copy.
 build_listing() {
-    local build=$1 ctest=$2 copy
+    local build=$1 ctest=$2 copy dir sub
     shift 2
     copy=$(mktemp -d "$work/listing.XXXXXX")
-    (cd "$build" && find . -name CTestTestfile.cmake -exec cp --parents {} "$copy" \;)
+    local dirs=(.)
+    while [ ${#dirs[@]} -gt 0 ]; do
+        dir=${dirs[0]}
+        dirs=("${dirs[@]:1}")
+        [ -f "$build/$dir/CTestTestfile.cmake" ] || continue
+        mkdir -p "$copy/$dir"
+        cp "$build/$dir/CTestTestfile.cmake" "$copy/$dir/"
+        while IFS= read -r sub; do
+            [[ $sub != /* ]] || fail "$build/$dir/CTestTestfile.cmake: a test directory outside the build: $sub"
+            dirs+=("$dir/$sub")
+        done < <(sed -nE 's/^subdirs\("([^"]+)"\)$/\1/p' "$build/$dir/CTestTestfile.cmake")
+    done
     "$ctest" --test-dir "$copy" "$@"
 }
 
