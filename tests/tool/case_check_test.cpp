@@ -10,6 +10,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -135,6 +137,32 @@ TEST(runner, closes_each_descriptor_a_row_names)
     EXPECT_EQ(states({0}), "0 closed\n1 open\n2 open\n");
     EXPECT_EQ(states({2}), "0 open\n1 open\n2 closed\n");
     EXPECT_EQ(states({0, 1, 2}), "0 closed\n1 closed\n2 closed\n");
+}
+
+// As root, a run handed a device gets it bound onto itself, so that a tool
+// that removes or replaces what it was given cannot take the device from
+// the machine: the run sees a mount point, which it cannot remove.
+TEST(runner, keeps_each_device_it_hands_over_from_a_tool_run_as_root)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may remove a device, so none is pinned";
+    if (tool_for_windows())
+        GTEST_SKIP() << "the Windows tool is given no device of this machine";
+    const std::string mountpoint = find_program("mountpoint");
+    if (mountpoint.empty())
+        SKIP_FOR_WANT_OF_TOOL("mountpoint is not installed (Debian package util-linux)");
+    sandbox box;
+    for (const std::string device : {"/dev/full", "/dev/null"}) {
+        if (!is_expected_device(device))
+            GTEST_SKIP() << device << " is not the character device it should be";
+        const run_result pinned = box.run({"-q", device}, {.program = mountpoint});
+        if (pinned.status != 0 &&
+            box.run({}, {.dev_null_unopenable = true, .program = "/bin/true"}).status ==
+                SETUP_REFUSED)
+            SKIP_FOR_WANT_OF(no_mount_namespace_reason());
+        EXPECT_EQ(pinned.status, 0)
+            << device << " is not a mount point in the run it was handed to";
+    }
 }
 
 // The teardown of every table's rows: a row that started no run, or

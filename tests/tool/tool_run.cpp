@@ -127,6 +127,21 @@ bool hide_dev_null()
            mount(nullptr, "/dev/null", nullptr, MS_REMOUNT | MS_BIND | MS_NODEV, nullptr) == 0;
 }
 
+// Each device bound onto itself in a mount namespace of the child's own:
+// a mount point cannot be removed or renamed (EBUSY), so a tool run as
+// root that deletes or replaces a path it was given, which is the fault
+// such a run is there to catch, cannot take /dev/full or /dev/null from
+// the machine. Where root may make no mount namespace, the run goes on
+// unpinned, as any other program's would. Async-signal-safe.
+void pin_devices(const std::vector<const char *> &devices)
+{
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return;
+    for (const char *device : devices)
+        mount(device, device, nullptr, MS_BIND, nullptr);
+}
+
 // Root's override of file modes and of directory search, taken out of
 // what any program it execs may hold, so that a directory's mode binds it
 // as it binds any other user. Async-signal-safe.
@@ -140,6 +155,8 @@ bool hide_dev_null()
 {
     return false;
 }
+
+void pin_devices(const std::vector<const char *> & /*devices*/) {}
 
 bool drop_permission_override()
 {
@@ -384,6 +401,16 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    // Only root could remove a device, and wine's server must not start in
+    // a namespace of one run.
+    std::vector<const char *> devices;
+    if (geteuid() == 0 && !tool_for_windows()) {
+        for (const char *device : {"/dev/null", "/dev/full"}) {
+            if (std::find(args.begin(), args.end(), device) != args.end())
+                devices.push_back(device);
+        }
+    }
+
     const int out_fd = capture_file();
     // Standard error sent into a file of the sandbox is opened as the shell
     // opens it, before the tool starts.
@@ -411,6 +438,8 @@ run_result sandbox::run(const std::vector<std::string> &args, const run_options 
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(127);
         }
+        if (!devices.empty())
+            pin_devices(devices);
         if ((options.dev_null_unopenable && !hide_dev_null()) ||
             (options.permissions_bind_root && !drop_permission_override()))
             _exit(SETUP_REFUSED);
