@@ -141,11 +141,16 @@ TEST(runner, closes_each_descriptor_a_row_names)
 
 // As root, a run handed a device gets it bound onto itself, so that a tool
 // that removes or replaces what it was given cannot take the device from
-// the machine: the run sees a mount point, which it cannot remove.
-TEST(runner, keeps_each_device_it_hands_over_from_a_tool_run_as_root)
+// the machine: the run sees a mount point, which it cannot remove. Any
+// other user gets none pinned, which holds only while /dev is not its to
+// change.
+TEST(runner, keeps_each_device_it_hands_over_from_the_tool)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root may remove a device, so none is pinned";
+    if (geteuid() != 0) {
+        EXPECT_NE(access("/dev", W_OK), 0)
+            << "this user may remove what is in /dev, but the runner pins devices for root only";
+        return;
+    }
     if (tool_for_windows())
         GTEST_SKIP() << "the Windows tool is given no device of this machine";
     const std::string mountpoint = find_program("mountpoint");
