@@ -56,6 +56,8 @@ judged() {
 }
 
 stand_in sound
+# Where the check skips (no chroot, no user namespace), so does this.
+judged_here "$here/empty_root_check.sh" "$work/sound/blankvol"
 judged sound ""
 stand_in longer-version '-DVERSION="1.0.1"'
 judged longer-version "--version printed: blankvol version 1.0.1"

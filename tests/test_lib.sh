@@ -24,11 +24,11 @@ skip() {
 
 # A test that reported a failed check fails, however it ends: a script
 # that forgets its last line, or ends in a skip, cannot turn that into a
-# pass. make_work_dir's directory goes with it.
-made_work_dir=
+# pass. make_work_dir's directories go with it.
+made_work_dirs=()
 ended() {
     local status=$?
-    [ -z "$made_work_dir" ] || rm -rf "$made_work_dir"
+    [ ${#made_work_dirs[@]} -eq 0 ] || rm -rf "${made_work_dirs[@]}"
     if [ "$failures" -gt 0 ] && [ "$status" != 1 ]; then
         echo "FAIL: $failures of the checks failed (the test ended with status $status)" >&2
         exit 1
@@ -43,11 +43,12 @@ stopped_by() {
 }
 trap 'stopped_by "$LINENO" "$BASH_COMMAND"' ERR
 
-# make_work_dir: a fresh directory in $work (under TMPDIR), removed when the
-# test ends.
+# make_work_dir [PARENT]: a fresh directory in $work, under PARENT or else
+# TMPDIR, removed when the test ends; every directory a test makes outside
+# $work is made this way, so that no run leaves one behind.
 make_work_dir() {
-    work=$(mktemp -d)
-    made_work_dir=$work
+    work=$(mktemp -d ${1:+-p "$1"})
+    made_work_dirs+=("$work")
 }
 
 # build_listing BUILD_DIR CTEST ARGS...: CTEST ARGS (-N, --show-only=...)
@@ -188,6 +189,13 @@ own_home() {
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 }
+
+# Debian keeps administrative commands (chroot, useradd) in the sbin
+# directories, which only root's login PATH holds; a user may run them too.
+for sbin in /usr/local/sbin /usr/sbin /sbin; do
+    [[ ":$PATH:" == *":$sbin:"* ]] || PATH=$PATH:$sbin
+done
+unset sbin
 
 # Every test sends output to /dev/null; where it is not the null device (a
 # bare chroot or container), that would write a regular file under /dev.

@@ -8,6 +8,8 @@
 set -euo pipefail
 source "$(dirname "$0")/../test_lib.sh"
 require_commands python3 python3 -- zsh zsh -- fish fish
+# Every row, whatever row a developer picked for completion_test.sh.
+unset BLANKVOL_COMPLETION_ROW
 
 here=$(realpath "$(dirname "$0")")
 declare -A file=([bash]=$(realpath "$1") [zsh]=$(realpath "$2") [fish]=$(realpath "$3"))

@@ -17,24 +17,30 @@ here=$(realpath "$(dirname "$0")")
 require_commands python3 python3 -- "$shell" "$shell"
 export TERM=xterm
 
-work=$(mktemp -d)
+make_work_dir
 # bash's own completion of a file name after ~ reads a quote or a backslash
 # in HOME as quoting and finds no file, for cat as for blankvol: the shells
 # then get a HOME of a plain name, in a new directory of /tmp.
 case $work in
-*[\'\"\\]*)
-    rmdir "$work"
-    work=$(TMPDIR=/tmp mktemp -d)
-    ;;
+*[\'\"\\]*) make_work_dir /tmp ;;
 esac
 own_home "$work"
 cwd=$HOME/cwd
 mkdir "$cwd"
 
-# The table: every row for this shell, as typed lines and what they must give.
+# The table: every row for this shell, as typed lines and what they must give;
+# with BLANKVOL_COMPLETION_ROW set, only the rows whose typed line matches
+# that extended regular expression.
+row_filter=${BLANKVOL_COMPLETION_ROW-}
+if [ -n "$row_filter" ]; then
+    status=0
+    [[ '' =~ $row_filter ]] || status=$?
+    [ "$status" != 2 ] || fail "BLANKVOL_COMPLETION_ROW is no extended regular expression: '$row_filter'"
+fi
 typed=() check=() expected=()
 row() {
     [[ " $1 " == *" $shell "* ]] || return 0
+    [ -z "$row_filter" ] || [[ $2 =~ $row_filter ]] || return 0
     local line=$2 kind=$3
     shift 3
     typed+=("$line")
@@ -42,6 +48,7 @@ row() {
     expected+=("$(printf '%s\n' "$@")")
 }
 source "$here/completion_cases.sh"
+[ ${#typed[@]} -gt 0 ] || fail "no $shell row's typed line matches '$row_filter'"
 (
     cd "$cwd"
     mkdir -- "${DIRECTORIES[@]}"
@@ -217,4 +224,4 @@ esac
 [ "$failures" -eq 0 ] || fail "$failures $shell completion check(s) failed"
 # Each way of running the shell that this test names must have run.
 [ ${#runs[@]} -eq "$want_runs" ] || fail "$shell ran ${#runs[@]} ways (${runs[*]}), not $want_runs"
-echo "$shell completion: all ${#typed[@]} rows passed in each of: ${runs[*]}"
+echo "$shell completion: all ${#typed[@]} rows${row_filter:+ matching '$row_filter'} passed in each of: ${runs[*]}"

@@ -47,7 +47,7 @@ unmet=$(cd "$source_dir" && dpkg-checkbuilddeps 2>&1) ||
 # The tests its build runs require every tool it declares for them, on PATH.
 require_commands qemu-utils qemu-img -- strace strace -- zsh zsh -- fish fish -- groff-base groff --     python3 python3
 
-work=$(mktemp -d)
+make_work_dir
 # Below a path that holds more than dpkg's plain characters, the builds get
 # a directory of a plain name instead, on disk, not in /tmp, which may be
 # too small for them: dpkg-buildflags then leaves the build path in the
@@ -55,8 +55,7 @@ work=$(mktemp -d)
 # files, expands a $ in the path; and lintian, given a path or a TMPDIR
 # that is not ASCII, decodes it as Latin-1 and finds no file.
 if LC_ALL=C grep -q '[^-+:.0-9a-zA-Z~/_]' <<<"$work"; then
-    rmdir "$work"
-    work=$(mktemp -d -p /var/tmp)
+    make_work_dir /var/tmp
 fi
 # Every temporary file of the builds, the suite run inside them and
 # lintian's own goes under $work, and so does every tool's home.
