@@ -4,7 +4,7 @@
 not Release, an image missing, not a regular file or of another size, and a
 trace with no write on the image; each passes what it should.
 
-Usage: bench_checks_test.py BENCH_RUN
+Usage: run_test.py BENCH_RUN
 """
 
 import importlib.machinery
@@ -13,6 +13,8 @@ import sys
 import tempfile
 import types
 
+# Loading BENCH_RUN must not write its bytecode into the source tree.
+sys.dont_write_bytecode = True
 loader = importlib.machinery.SourceFileLoader("bench_run", sys.argv[1])
 bench = types.ModuleType(loader.name)
 bench.__file__ = loader.path
