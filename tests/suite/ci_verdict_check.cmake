@@ -93,6 +93,8 @@ endforeach()
 
 if(failed)
     list(JOIN failed ", " failed)
-    message(FATAL_ERROR "failed: ${failed}")
+    # A line of its own: CMake wraps a fatal message's words.
+    message("failed: ${failed}")
+    message(FATAL_ERROR "CI failed")
 endif()
 message("CI: every step passed")

@@ -9,7 +9,10 @@ cmake_minimum_required(VERSION 3.25)
 file(READ "${LISTING}" json)
 string(JSON count ERROR_VARIABLE error LENGTH "${json}" tests)
 if(error OR count EQUAL 0)
-    message(FATAL_ERROR "FAIL: ${LISTING} lists no test")
+    # Not in the fatal message itself, which CMake wraps where a long path
+    # would split the words.
+    message("FAIL: ${LISTING} lists no test")
+    message(FATAL_ERROR "no test to check")
 endif()
 set(problems "")
 math(EXPR last "${count} - 1")
