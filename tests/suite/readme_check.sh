@@ -3,9 +3,11 @@
 # tests/README.md tells the truth about a build's tests: every label the
 # build registers is in its table, each label the table says release runs
 # has a test, each test it names in full is registered, and each
-# `ctest --preset release` line in it selects a test. A table row that lost
-# its tests, or a label no one documented, fails here. Run from the top of
-# the checkout.
+# `ctest --preset release` line in it selects a test; and its naming rule
+# holds for every file: each NAME_check.* has its self-test,
+# NAME_check_test.*, beside it, and each such self-test its check. A table
+# row that lost its tests, a label no one documented, or a check with no
+# self-test fails here. Run from the top of the checkout.
 # Usage: tests/suite/readme_check.sh PRESET
 #        tests/suite/readme_check.sh --build DIR CTEST
 #   With --build, lists the tests of the build in DIR, as the release
@@ -63,4 +65,22 @@ for line in "${lines[@]}"; do
     [ "$(selected "${args[@]}")" -gt 0 ] || problem "$line selects no test"
 done
 
-finish "registered in $listed_from: ${#labels[@]} labels, ${#names[@]} named tests, ${#lines[@]} ctest lines"
+# The naming rule, over the checkout's own files (not its builds).
+mapfile -t named < <(find . \( -path ./.git -o -path ./build -o -path './obj-*' \) -prune -o \
+    -type f -name '*_check*' -printf '%P\n' | LC_ALL=C sort)
+pairs=0
+for file in "${named[@]}"; do
+    base=$(basename "$file")
+    if [[ $base =~ ^(.+)_check_test\.[^.]+$ ]]; then
+        compgen -G "$(dirname "$file")/${BASH_REMATCH[1]}_check.*" >/dev/null ||
+            problem "$file is a self-test, but no ${BASH_REMATCH[1]}_check.* is beside it"
+    elif [[ $base =~ ^(.+)_check\.[^.]+$ ]]; then
+        if compgen -G "$(dirname "$file")/${BASH_REMATCH[1]}_check_test.*" >/dev/null; then
+            pairs=$((pairs + 1))
+        else
+            problem "$file is a check, but no ${BASH_REMATCH[1]}_check_test.* is beside it"
+        fi
+    fi
+done
+
+finish "registered in $listed_from: ${#labels[@]} labels, ${#names[@]} named tests, ${#lines[@]} ctest lines; $pairs checks, each beside its self-test"

@@ -3,7 +3,7 @@
 # Ends every wine process of a prefix, as the last of the Windows tests, and
 # checks that none is left (no process on the machine runs with it), nor
 # the server directory wine-run keeps beside it.
-# Usage: wine_stopped.sh WINE_RUN PREFIX
+# Usage: wine_stopped_check.sh WINE_RUN PREFIX
 set -euo pipefail
 "$1" "$2" --stop
 prefix=$(realpath -m "$2")

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The harness that decides pass, fail and skip is itself checked: the shell
-# tests' library (a failed check fails, a skip skips, CI and the package's
-# build fail where a tool is missing), the check that every part tests/README
-# names is registered, the check that ends the Windows tests, and CTest's
-# wiring (status 77 is a skip, any other failure a failure, and the closing
-# lines name each skipped and failed test, the tenth and later included,
-# then the verdict) in a project of its own that includes the real wiring.
-# Usage: test_lib_check_test.sh CMAKE CTEST SOURCE_DIR
+# tests' library beside this file (a failed check fails, a skip skips, CI
+# and the package's build fail where a tool is missing, its work
+# directories go), and CTest's wiring (status 77 is a skip, any other
+# failure a failure, and the closing lines name each skipped and failed
+# test, the tenth and later included, then the verdict) in a project of its
+# own that includes the real wiring.
+# Usage: test_lib_test.sh CMAKE CTEST SOURCE_DIR
 set -euo pipefail
 # Not the library under test: its own failure counting judges this test.
 wrong=0
@@ -77,10 +77,17 @@ outcome "a problem, then exit 0" 1 $'FAIL: broken\nFAIL: 1 of the checks failed 
     -- 'problem broken; exit 0'
 outcome "a command failing under set -e is named" 1 "FAIL: line 1 of test_lib.sh: 'false' failed (status 1)" \
     -- 'set -e; false; echo went on'
-outcome "the work directory is removed" 0 "made" TMPDIR="$work" \
-    -- 'make_work_dir; [ -d "$work" ] && printf %s "$work" >"$TMPDIR/made-dir" && echo made'
-made_dir=$(cat "$work/made-dir" 2>/dev/null) || true
-[ -n "$made_dir" ] && [ ! -e "$made_dir" ] || problem "make_work_dir's directory '$made_dir' is left, or none was made"
+# Each directory make_work_dir made, in TMPDIR or in the parent named, goes.
+mkdir "$work/parent"
+outcome "the work directories are removed" 0 "made" TMPDIR="$work" \
+    -- 'make_work_dir; [ -d "$work" ] && printf "%s\n" "$work" >"$TMPDIR/made-dirs" &&
+        make_work_dir "$TMPDIR/parent" && [ -d "$work" ] && printf "%s\n" "$work" >>"$TMPDIR/made-dirs" && echo made'
+mapfile -t made_dirs <"$work/made-dirs" || true
+[ ${#made_dirs[@]} = 2 ] || problem "make_work_dir made ${#made_dirs[@]} directories, not 2: ${made_dirs[*]}"
+[[ ${made_dirs[1]-} == "$work/parent/"* ]] || problem "make_work_dir PARENT made '${made_dirs[1]-}', not one in $work/parent"
+for made_dir in "${made_dirs[@]}"; do
+    [ ! -e "$made_dir" ] || problem "make_work_dir's directory '$made_dir' is left"
+done
 outcome "an optional command" 77 "skipped: no-such-command-here is not installed (Debian package pkg)" \
     BLANKVOL_REQUIRE_TOOLS=1 -- 'optional_commands pkg no-such-command-here'
 
@@ -109,26 +116,6 @@ outcome "judged_here: the check fails" 1 $'FAIL: the check fails on a sound inpu
 outcome "judged_by: a sound input failed" 1 $'FAIL: row: status 1: no\n'"$(trap_line 0)" \
     -- 'judged_by row "" sh -c "echo no; exit 1"'
 
-# The check of a GoogleTest filter, on stand-ins that print what such a
-# program prints: exactly the count named passes, fewer or a failure fails.
-gtest_stand_in() {
-    printf 'echo "[==========] Running %s tests from 1 test suite."\n' "$1"
-    for ((n = 0; n < $1; n++)); do printf 'echo "[       OK ] rows.r%s (1 ms)"\n' "$n"; done
-    printf 'echo "[  PASSED  ] %s tests."\nexit %s\n' "$1" "${2:-0}"
-}
-gtest_stand_in 2 >"$work/gtest-two"
-gtest_stand_in 0 >"$work/gtest-none"
-gtest_stand_in 2 1 >"$work/gtest-failing"
-selects() {
-    local got status=0
-    got=$("$source_dir/tests/platform/gtest_selects_check.sh" 2 sh "$work/$1" 2>&1) || status=$?
-    [ "$status" = "$2" ] || problem "gtest filter, $1: status $status, not $2: $got"
-    grep -qF -- "$3" <<<"$got" || problem "gtest filter, $1: no '$3' in: $got"
-}
-selects gtest-two 0 "[  PASSED  ] 2 tests."
-selects gtest-none 1 "FAIL: the filter selects 0 tests that pass, not 2"
-selects gtest-failing 1 "FAIL: sh failed (status 1)"
-
 # Where /dev/null is a plain file (a bare chroot), every test would write
 # one under /dev: the library skips. A private mount namespace shows it one.
 if command -v unshare >/dev/null && unshare --mount --map-root-user true 2>/dev/null; then
@@ -141,89 +128,6 @@ if command -v unshare >/dev/null && unshare --mount --map-root-user true 2>/dev/
 else
     not_checked+=("a plain /dev/null (no user namespace here)")
 fi
-
-# The registration check, on a tests/README of its own, with a ctest that
-# lists a fixed set of tests, each "NAME LABEL".
-mkdir -p "$work/checkout/tests" "$work/bin"
-cat >"$work/bin/ctest" <<'CTEST'
-#!/usr/bin/env bash
-# ctest --preset P -N [-R REGEX] [-L REGEX]...: counts the tests in
-# $REGISTERED that match every REGEX; --print-labels lists their labels.
-tests=$(cat "$REGISTERED")
-while [ $# -gt 0 ]; do
-    case $1 in
-    -R) tests=$(awk -v re="$2" '$1 ~ re' <<<"$tests"); shift ;;
-    -L) tests=$(awk -v re="$2" '$2 ~ re' <<<"$tests"); shift ;;
-    --print-labels) echo "All Labels:"; awk '{ print "  " $2 }' <<<"$tests" | sort -u; exit ;;
-    esac
-    shift
-done
-echo "Total Tests: $(grep -c . <<<"$tests" || true)"
-CTEST
-chmod +x "$work/bin/ctest"
-printf '%s\n' "cli.cases/a cli" "cli.cases/b cli" "image.counts.one image" "fault.x fault" >"$work/registered"
-# registration NAME WANT_STATUS WANT_LINE README_TEXT [ARGS...]: with ARGS
-# in place of the preset (--build DIR CTEST, as the release suite runs it).
-registration() {
-    local got status=0 args=("${@:5}")
-    [ ${#args[@]} -gt 0 ] || args=(release)
-    printf '%s\n' "$4" >"$work/checkout/tests/README.md"
-    got=$(cd "$work/checkout" && PATH=$work/bin:$PATH REGISTERED=$work/registered \
-        "$source_dir/tests/suite/readme_check.sh" "${args[@]}" 2>&1) || status=$?
-    [ "$status" = "$2" ] || problem "registration, $1: status $status, not $2: $got"
-    grep -qxF -- "$3" <<<"$got" || problem "registration, $1: no line '$3' in: $got"
-}
-good_readme='| label | what | where | run by |
-|---|---|---|---|
-| `cli` | options | `cli_test.cpp` | release |
-| `image`, `fault` | images | `image_test.cpp` | release |
-| `dist` | downloads | `dist/` | dist |
-`cli.cases/a` and `image.counts.one` are tests.
-```sh
-ctest --preset release -L cli
-ctest --preset release -R '"'"'^image\.'"'"'   # one label
-```'
-registration "all registered" 0 \
-    "registered in release: 4 labels, 2 named tests, 2 ctest lines" "$good_readme"
-registration "a label release runs with no test" 1 "FAIL: label zig has no test, though the table says release runs it" \
-    "$good_readme
-| \`zig\` | zig | \`zig/\` | release |"
-registration "a label not in the table" 1 "FAIL: label fault is not in tests/README.md's table" \
-    "${good_readme/, \`fault\`/}"
-registration "a named test not registered" 1 "FAIL: cli.cases/gone is not registered" \
-    "$good_readme
-\`cli.cases/gone\` went."
-registration "a ctest line that selects nothing" 1 \
-    "FAIL: ctest --preset release -R '^image\\.nothing' selects no test" "$good_readme
-ctest --preset release -R '^image\\.nothing'"
-mkdir "$work/stand-in-build"
-registration "all registered, listed from a build" 0 \
-    "registered in the build in $work/stand-in-build: 4 labels, 2 named tests, 2 ctest lines" \
-    "$good_readme" --build "$work/stand-in-build" "$work/bin/ctest"
-registration "a named test not registered, listed from a build" 1 "FAIL: cli.cases/gone is not registered" \
-    "$good_readme
-\`cli.cases/gone\` went." --build "$work/stand-in-build" "$work/bin/ctest"
-
-# The check that ends the Windows tests, with a stand-in wine-run that
-# stops nothing: a process of the prefix still running, and the server
-# directory left, each fail it; a prefix with neither passes.
-printf '#!/bin/sh\nexit 0\n' >"$work/bin/wine-run"
-chmod +x "$work/bin/wine-run"
-wine_prefix=$work/wine-prefix
-stopped() {
-    local got status=0
-    got=$("$source_dir/tests/platform/wine_stopped.sh" "$work/bin/wine-run" "$wine_prefix" 2>&1) || status=$?
-    [ "$status" = "$2" ] || problem "wine stopped, $1: status $status, not $2: $got"
-    grep -qF -- "$3" <<<"$got" || problem "wine stopped, $1: no '$3' in: $got"
-}
-stopped "nothing left" 0 "wine: no process of $wine_prefix is left, nor its server directory"
-WINEPREFIX=$wine_prefix sleep 60 &
-left=$!
-stopped "a process left" 1 "FAIL: wine processes left: $left"
-kill "$left"
-wait "$left" 2>/dev/null || true
-mkdir "$wine_prefix.tmp"
-stopped "its server directory left" 1 "FAIL: wine's server directory $wine_prefix.tmp is left"
 
 # The wiring, through CTest itself: thirteen tests, the tenth skipping in
 # the shell tests' way, the eleventh in GoogleTest's, the twelfth failing
@@ -291,4 +195,4 @@ if [ ${#not_checked[@]} -gt 0 ]; then
     echo "skipped: left out: ${not_checked[*]} (the other checks passed)"
     exit 77
 fi
-echo "harness: the library's checks, skips and required tools; registration; CTest's skip wiring and list"
+echo "harness: the library's checks, skips, required tools and work directories; CTest's skip wiring and list"
