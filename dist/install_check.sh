@@ -54,26 +54,42 @@ for name in install bash zsh fish uninstall uninstall-fish; do
 done
 
 # in_terminal HOME NAME KEYS COMMAND...: COMMAND, as the user in the
-# archive's folder with only HOME, PATH, LANG, TERM and PROBE set, as a new
-# terminal starts it, is typed KEYS and then told to make its done file;
-# what it draws goes to $probe/NAME/screen.
+# archive's folder with only HOME, PATH, LANG, TERM, the runtime directory
+# a login session gives (without one, fish makes /tmp/fish.USER) and PROBE
+# set, as a new terminal starts it, is typed KEYS and then told to make its
+# done file; what it draws goes to $probe/NAME/screen.
 in_terminal() {
     local home=$1 name=$2 keys=$3 out=$probe/$2
     shift 3
     mkdir -p "$out"
     [ "$(id -u)" -ne 0 ] || chown 65534:65534 "$out"
     (cd "$work/archive" && env -i HOME="$home" PATH=/usr/bin:/bin LANG=C TERM=xterm-256color \
-        PROBE="$out" PTY_TRANSCRIPT="$out/screen" PTY_WAIT_SECONDS=15 "${as_user[@]}" python3 "$probe/pty_type.py" \
+        XDG_RUNTIME_DIR="$home.runtime" PROBE="$out" PTY_TRANSCRIPT="$out/screen" PTY_WAIT_SECONDS=15 "${as_user[@]}" python3 "$probe/pty_type.py" \
         "$out/done" "$keys" $'touch "$PROBE/done"\r' -- "$@") ||
         problem "($name) the shell did not finish what was typed"
 }
-# pasted BLOCK...: the keys that paste each block as a terminal does.
+# pasted SHELL BLOCK...: the keys that paste each block into SHELL as a
+# terminal does, each followed by a line that keeps the block's status in
+# $PROBE/status-BLOCK.
 pasted() {
-    local name keys=
+    local shell=$1 name keys= status='$?'
+    shift
+    [ "$shell" != fish ] || status='$status'
     for name in "$@"; do
         keys+=$'\e[200~'"$(block "$name")"$'\e[201~\r'
+        keys+="echo $status >\"\$PROBE/status-$name\""$'\r'
     done
     printf '%s' "$keys"
+}
+# ended_well NAME BLOCK...: each block pasted in NAME's terminal ended with
+# status 0, as a prompt that shows a failure would not.
+ended_well() {
+    local name=$1 block status
+    shift
+    for block in "$@"; do
+        status=$(cat "$probe/$name/status-$block" 2>/dev/null) || status="(none kept)"
+        [ "$status" = 0 ] || problem "($name) the $block block ends with status $status"
+    done
 }
 # errors NAME: the error messages on NAME's screen, if any.
 errors() {
@@ -159,18 +175,21 @@ for shell in "${shells[@]}"; do
         # zsh's user has answered its first start's questions as most do:
         # a ~/.zshrc of one comment.
         [ "$shell" != zsh ] || echo "# Created by newuser for $ZSH_VERSION_SEEN" >"$home/.zshrc"
-        [ "$(id -u)" -ne 0 ] || chown -R 65534:65534 "$home"
+        mkdir -m 700 "$home.runtime"
+        [ "$(id -u)" -ne 0 ] || chown -R 65534:65534 "$home" "$home.runtime"
         blocks=(install "$shell")
         [ "$when" = later ] || blocks+=("$uninstall")
         # The folders there before the install, as the shell makes them.
         in_terminal "$home" "$shell-$when-start" "" $(shell_command "$shell" login)
         find "$home" -type d -printf '%P\n' >"$work/$shell-$when.before"
-        in_terminal "$home" "$shell-$when-pasted" "$(pasted "${blocks[@]}")" $(shell_command "$shell" login)
+        in_terminal "$home" "$shell-$when-pasted" "$(pasted "$shell" "${blocks[@]}")" $(shell_command "$shell" login)
         pastes_cleanly "$shell-$when-pasted"
+        ended_well "$shell-$when-pasted" "${blocks[@]}"
         if [ "$when" = later ]; then
             # Pasted twice, the blocks add no line again.
             startup_files "$home" >"$work/$shell-once"
-            in_terminal "$home" "$shell-again" "$(pasted "${blocks[@]}")" $(shell_command "$shell" login)
+            in_terminal "$home" "$shell-again" "$(pasted "$shell" "${blocks[@]}")" $(shell_command "$shell" login)
+            ended_well "$shell-again" "${blocks[@]}"
             startup_files "$home" | diff "$work/$shell-once" - >"$work/$shell-again.diff" ||
                 problem "($shell) pasted again, the blocks change the startup files:"$'\n'"$(cat "$work/$shell-again.diff")"
             finds_everything "$home" "$shell"
@@ -178,16 +197,17 @@ for shell in "${shells[@]}"; do
                 # What fish makes of the manual pages at its first start
                 # and after an update (fish_update_completions), of this
                 # page alone: all of them take minutes.
-                (cd "$work/archive" && env -i HOME="$home" PATH=/usr/bin:/bin LANG=C "${as_user[@]}" \
-                    fish -c 'mkdir -p ~/.local/share/fish/generated_completions
+                (cd "$work/archive" && env -i HOME="$home" PATH=/usr/bin:/bin LANG=C \
+                    XDG_RUNTIME_DIR="$home.runtime" "${as_user[@]}" fish -c 'mkdir -p ~/.local/share/fish/generated_completions
                         python3 $__fish_data_dir/tools/create_manpage_completions.py -k \
                         -d ~/.local/share/fish/generated_completions ~/.local/share/man/man1/blankvol.1' \
                     >/dev/null 2>&1) || problem "fish made no completion of the manual page"
                 [ -e "$home/.local/share/fish/generated_completions/blankvol.fish" ] ||
                     problem "fish made no completion of the manual page, so the uninstall of it is not shown"
             fi
-            in_terminal "$home" "$shell-$when-uninstall" "$(pasted "$uninstall")" $(shell_command "$shell" login)
+            in_terminal "$home" "$shell-$when-uninstall" "$(pasted "$shell" "$uninstall")" $(shell_command "$shell" login)
             pastes_cleanly "$shell-$when-uninstall"
+            ended_well "$shell-$when-uninstall" "$uninstall"
         fi
         nothing_left "$home" "$shell" "$work/$shell-$when.before"
     done

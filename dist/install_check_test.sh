@@ -37,5 +37,10 @@ spoiled no-fpath zsh 's/fpath=\(~\/.local\/share\/zsh\/site-functions \$fpath\);
     "'blankvol --f<Tab>' gives 'blankvol --f', not"
 spoiled fish-leftover fish 's| ~/.local/share/fish/generated_completions/blankvol.fish||g' \
     "(fish) the uninstall leaves what names blankvol: .local/share/fish/generated_completions/blankvol.fish"
+# A block that did its job ends with status 0, which a prompt shows.
+spoiled uninstall-status bash 's/ 2>\/dev\/null \|\| true\n```/ 2>\/dev\/null\n```/' \
+    "(bash-later-uninstall) the uninstall block ends with status 1"
+spoiled fish-again-status fish 's/fish_add_path ~\/.local\/bin; or contains [^\n]*/fish_add_path ~\/.local\/bin/' \
+    "(fish-again) the fish block ends with status 1"
 
-finish "install check: fails on sh in fish, a zsh glob that matches nothing, a comment line, bash lines a login shell does not read, empty folders or lines left, lines added twice, no zsh fpath, fish's file left"
+finish "install check: fails on sh in fish, a zsh glob that matches nothing, a comment line, bash lines a login shell does not read, empty folders or lines left, lines added twice, no zsh fpath, fish's file left, a block ending with a failed status"
