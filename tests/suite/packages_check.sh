@@ -9,6 +9,7 @@
 # Debian package declares is in it.
 # Usage: packages_check.sh SOURCE_DIR
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 cd "$1"
@@ -18,10 +19,10 @@ mapfile -t listed < <(sed -e 's/#.*//' "$list" | awk 'NF { print $1 }' | LC_ALL=
 [ ${#listed[@]} -gt 0 ] || fail "$list lists no package"
 duplicated=$(printf '%s\n' "${listed[@]}" | uniq -d | paste -sd ' ')
 [ -z "$duplicated" ] || problem "$list lists twice: $duplicated"
-# in_list NAME: NAME is one of the listed packages.
-in_list() {
-    printf '%s\n' "${listed[@]}" | grep -qxF -- "$1"
-}
+declare -A is_listed=()
+for package in "${listed[@]}"; do
+    is_listed[$package]=1
+done
 
 # .ci/run: from the list alone.
 grep -qF "$list" .ci/run || problem ".ci/run does not install from $list"
@@ -33,9 +34,9 @@ if [ ${#lines[@]} -ne 1 ]; then
     problem "README.md has ${#lines[@]} lines 'apt-get install -y --no-install-recommends ...', not the one that installs every tool"
 else
     readme=$(sed 's/.*--no-install-recommends //' <<<"${lines[0]}" | tr ' ' '\n' | grep . | LC_ALL=C sort)
-    missing=$(LC_ALL=C comm -23 <(printf '%s\n' "${listed[@]}") <(echo "$readme") | paste -sd ' ')
+    lacking=$(LC_ALL=C comm -23 <(printf '%s\n' "${listed[@]}") <(echo "$readme") | paste -sd ' ')
     extra=$(LC_ALL=C comm -13 <(printf '%s\n' "${listed[@]}") <(echo "$readme") | paste -sd ' ')
-    [ -z "$missing" ] || problem "README.md's install line lacks: $missing"
+    [ -z "$lacking" ] || problem "README.md's install line lacks: $lacking"
     [ -z "$extra" ] || problem "README.md's install line names what $list does not: $extra"
 fi
 
@@ -45,7 +46,7 @@ named=0
 # said FILE PACKAGE: FILE names PACKAGE in a skip.
 said() {
     named=$((named + 1))
-    in_list "$2" || problem "$1 names the package $2, which $list does not list"
+    [ -n "${is_listed[$2]-}" ] || problem "$1 names the package $2, which $list does not list"
 }
 while IFS= read -r -d '' file; do
     [ "$file" != tests/test_lib_test.sh ] || continue
