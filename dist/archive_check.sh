@@ -13,6 +13,7 @@
 #   DIR is where ARCHIVE was unpacked; the modes are read from ARCHIVE,
 #   since an unpack applies the caller's umask to them.
 set -euo pipefail
+# shellcheck source=../tests/test_lib.sh
 source "$(dirname "$0")/../tests/test_lib.sh"
 
 archive=$1 dir=$2 target=$3 source=$4
@@ -114,11 +115,11 @@ linux-*)
     else
         [ "$kind" = EXEC ] || problem "$binary is of type $kind; $target's C library has no static PIE, so it should be EXEC"
     fi
-    ! readelf -l "$binary" | grep -q INTERP || problem "$binary names a loader (INTERP)"
+    ! grep -q INTERP <<<"$(readelf -l "$binary")" || problem "$binary names a loader (INTERP)"
     ;;
 macos-*)
     require_commands llvm llvm-nm
-    ! llvm-nm -m "$binary" | grep -q ' non-external ' || problem "$binary is not stripped: it keeps its local symbols"
+    ! grep -q ' non-external ' <<<"$(llvm-nm -m "$binary")" || problem "$binary is not stripped: it keeps its local symbols"
     # Apple silicon runs only a program whose signature matches its pages.
     if [ "$target" = macos-arm64 ]; then
         python3 "$(dirname "$0")/macho.py" signature "$binary" || problem "$binary's ad-hoc signature does not hold"

@@ -13,6 +13,7 @@
 #   windows-arm64
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
+# shellcheck source=../test_lib.sh
 source "$here/../test_lib.sh"
 
 target=$1
@@ -57,7 +58,8 @@ for program in "$@"; do
         fi
         # glibc's start files, static or not, carry its ABI note; musl's none.
         if [ "$target" = linux-x86_64-musl ]; then
-            ! readelf -n "$program" | grep -q NT_GNU_ABI_TAG && ! nm "$program" 2>/dev/null | grep -q GLIBC ||
+            ! grep -q NT_GNU_ABI_TAG <<<"$(readelf -n "$program")" &&
+                ! grep -q GLIBC <<<"$(nm "$program" 2>/dev/null)" ||
                 problem "$program is built with glibc"
         fi
         ;;

@@ -9,7 +9,7 @@ set -euo pipefail
 prefix=$(realpath -m "$2")
 left=()
 for environment in /proc/[0-9]*/environ; do
-    if tr '\0' '\n' 2>/dev/null <"$environment" | grep -qxF "WINEPREFIX=$prefix"; then
+    if grep -qxF "WINEPREFIX=$prefix" <<<"$(tr '\0' '\n' 2>/dev/null <"$environment")"; then
         pid=${environment#/proc/}
         left+=("${pid%/environ}")
     fi

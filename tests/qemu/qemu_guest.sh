@@ -11,6 +11,7 @@
 # Usage: qemu_guest.sh BLANKVOL
 # Exits 77 (skipped) when the emulator, a kernel or busybox is missing.
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 blankvol=$(realpath "$1")
@@ -23,7 +24,7 @@ MODULES=(virtio_ring virtio virtio_pci_modern_dev virtio_pci_legacy_dev virtio_p
 
 optional_commands qemu-system-x86 qemu-system-x86_64 -- busybox-static busybox
 busybox=$(command -v busybox)
-! readelf -l "$busybox" 2>/dev/null | grep -q 'Requesting program interpreter' ||
+! grep -q 'Requesting program interpreter' <<<"$(readelf -l "$busybox" 2>/dev/null)" ||
     skip "$busybox is not statically linked (Debian package busybox-static)"
 
 # The newest cloud kernel, or else the newest of any flavour.
