@@ -7,6 +7,7 @@
 # Usage: run_test.sh BENCH_RUN
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=../tests/test_lib.sh
 source "$here/../tests/test_lib.sh"
 require_commands python3 python3
 

@@ -7,6 +7,7 @@
 # directory it was given.
 # Usage: smoke_check.sh BENCH BUILD_DIR    (BENCH: bench/run, or a stand-in)
 set -euo pipefail
+# shellcheck source=../tests/test_lib.sh
 source "$(dirname "$0")/../tests/test_lib.sh"
 require_commands python3 python3
 

@@ -5,6 +5,7 @@
 # Usage: smoke_check_test.sh
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
+# shellcheck source=../tests/test_lib.sh
 source "$here/../tests/test_lib.sh"
 
 make_work_dir

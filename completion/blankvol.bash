@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Bash completion for blankvol. Works with or without the bash-completion
 # package.
 #
@@ -43,7 +44,7 @@ _blankvol_split_words()
 # glob character), which only bash itself may do.
 _blankvol_dequote()
 {
-    local text=$1 quote= c i=0
+    local text=$1 quote='' c i=0
     REPLY=
     [[ $text != '~'* ]] || return 1
     while [[ $i -lt ${#text} ]]; do
@@ -78,7 +79,7 @@ _blankvol_dequote()
 _blankvol()
 {
     # $2 is the text readline replaces: the end of the current word.
-    local rl_word=$2 cur cword i size_next= options_ended=
+    local rl_word=$2 cur cword i size_next='' options_ended=''
     local -a words
     COMPREPLY=()
     if declare -F _get_comp_words_by_ref >/dev/null; then

@@ -6,6 +6,7 @@
 # Usage: archive_check_test.sh DIST_DIR SHIPPED VERSION SOURCE
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
+# shellcheck source=../tests/test_lib.sh
 source "$here/../tests/test_lib.sh"
 require_commands python3 python3 -- binutils objcopy
 
@@ -26,7 +27,7 @@ spoiled() {
     cp -R "$shipped/$top" "$work/$name/$top"
     (cd "$work/$name/$top" && eval "$code")
     python3 - "$dist/$archive" "$work/$name/$top" "$work/$name/$archive" <<'PACK'
-import io, os, pathlib, sys, tarfile, zipfile
+import io, pathlib, sys, tarfile, zipfile
 old, top, new = sys.argv[1], pathlib.Path(sys.argv[2]), sys.argv[3]
 if zipfile.is_zipfile(old):
     modes = {i.filename: i.external_attr >> 16 & 0o7777 for i in zipfile.ZipFile(old).infolist()}
@@ -83,7 +84,7 @@ spoiled not-stripped linux-x86_64 "is not stripped" 'objcopy --add-symbol spare=
 spoiled build-path linux-armhf "holds the path it was built at, $source" "printf '%s' '$source' >>blankvol"
 spoiled not-static linux-x86_64 "is not the linux-x86_64 program it should be" "cp '$(type -P true)' blankvol"
 spoiled macos-page-changed macos-arm64 "page 1 of" \
-    "python3 -c 'import sys; d=bytearray(open(sys.argv[1],\"rb\").read()); d[5000]^=1; open(sys.argv[1],\"wb\").write(d)' blankvol"
+    'perl -0777 -pi -e "substr(\$_, 5000, 1) ^= chr(1)" blankvol'
 spoiled manual-text-utf8 windows-x86_64 "blankvol.txt is not the tree's manual page as ASCII text" \
     "groff -man -Tutf8 -P-cbou '$source/man/blankvol.1' >blankvol.txt 2>/dev/null"
 spoiled manual-text-lf windows-x86_64 "blankvol.txt is not the tree's manual page" "sed -i 's/\\r\$//' blankvol.txt"

@@ -7,6 +7,7 @@
 # or a library from /lib or /usr would find none there.
 # Usage: empty_root_check.sh BINARY [QEMU]
 set -euo pipefail
+# shellcheck source=../tests/test_lib.sh
 source "$(dirname "$0")/../tests/test_lib.sh"
 
 binary=$1 qemu=${2-}

@@ -6,6 +6,7 @@
 # Usage: empty_root_check_test.sh
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
+# shellcheck source=../tests/test_lib.sh
 source "$here/../tests/test_lib.sh"
 require_commands gcc gcc
 

@@ -14,6 +14,7 @@
 #        bash, zsh and fish unless named)
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
+# shellcheck source=../tests/test_lib.sh
 source "$here/../tests/test_lib.sh"
 require_commands bash bash -- zsh zsh -- fish fish -- man-db man -- python3 python3
 
@@ -72,7 +73,7 @@ in_terminal() {
 # terminal does, each followed by a line that keeps the block's status in
 # $PROBE/status-BLOCK.
 pasted() {
-    local shell=$1 name keys= status='$?'
+    local shell=$1 name keys='' status='$?'
     shift
     [ "$shell" != fish ] || status='$status'
     for name in "$@"; do
@@ -103,21 +104,20 @@ pastes_cleanly() {
     said=$(errors "$1")
     [ -z "$said" ] || problem "($1) pasting printed errors:"$'\n'"$said"
 }
-# shell_command SHELL LOGIN: how a terminal starts SHELL, as a login shell
-# or not.
-shell_command() {
-    if [ "$2" = login ]; then echo "$1 -l"; else echo "$1"; fi
-}
 # finds_everything HOME SHELL: in a new shell of each kind, blankvol, its
 # manual page and the completion of "--f".
 finds_everything() {
     local home=$1 shell=$2 kind name line
+    local started
     for kind in login not-login; do
         name=$shell-$(basename "$home")-new-$kind
+        # How a terminal starts the shell, as a login shell or not.
+        started=("$shell")
+        [ "$kind" != login ] || started+=(-l)
         # Tab, then the line is echoed into a file: Enter runs the whole
         # line, wherever the cursor is.
         in_terminal "$home" "$name" $'blankvol --f\t\x01echo >"$PROBE/line" \r'$'blankvol --version >"$PROBE/found" 2>&1; man -w blankvol >>"$PROBE/found" 2>&1\r' \
-            $(shell_command "$shell" "$kind")
+            "${started[@]}"
         grep -qx "blankvol version [0-9.]*" "$probe/$name/found" 2>/dev/null ||
             problem "($name) blankvol --version: $(cat "$probe/$name/found" 2>/dev/null)"
         grep -qx "$home/.local/share/man/man1/blankvol.1" "$probe/$name/found" 2>/dev/null ||
@@ -146,8 +146,14 @@ made_folders() {
 # folder the install made (it was not in BEFORE) is empty, and a new shell
 # finds no blankvol.
 nothing_left() {
-    local home=$1 shell=$2 before=$3 named empty name=$2-$(basename "$1")-after
-    named=$({ grep -rlF blankvol "$home" 2>/dev/null | sed "s|^$home/||"; find "$home" -name '*blankvol*' -printf '%P\n'; } |
+    local home=$1 shell=$2 before=$3 named empty name
+    name=$2-$(basename "$1")-after
+    # A file names blankvol where it does outside the home's own path,
+    # which may hold the word (a user or folder so named).
+    named=$({ find "$home" -type f -print0 | while IFS= read -r -d '' file; do
+        content=$(tr -d '\0' <"$file" 2>/dev/null)
+        [[ ${content//"$home"/} != *blankvol* ]] || echo "${file#"$home"/}"
+    done; find "$home" -name '*blankvol*' -printf '%P\n'; } |
         grep -vxF -f <(printf '%s\n' "${HISTORIES[@]}") || true)
     [ -z "$named" ] || problem "($shell) the uninstall leaves what names blankvol: $(sort -u <<<"$named" | paste -sd ' ')"
     empty=$(made_folders | while read -r folder; do
@@ -158,14 +164,14 @@ nothing_left() {
         done
     done | sort -u)
     [ -z "$empty" ] || problem "($shell) the uninstall leaves empty folders it made: $(paste -sd ' ' <<<"$empty")"
-    in_terminal "$home" "$name" $'command -v blankvol >"$PROBE/found"\r' $(shell_command "$shell" login)
+    in_terminal "$home" "$name" $'command -v blankvol >"$PROBE/found"\r' "$shell" -l
     [ ! -s "$probe/$name/found" ] || problem "($shell) a new shell still finds $(cat "$probe/$name/found")"
 }
 
 ZSH_VERSION_SEEN=$(zsh -fc 'echo $ZSH_VERSION')
 for shell in "${shells[@]}"; do
     uninstall=uninstall
-    [ "$shell" != fish ] || uninstall=uninstall-fish
+    [ "$shell" != fish ] || uninstall='uninstall-fish'
     # The uninstall in a new shell, and straight after the install in the
     # same one; each from an empty HOME, and the first block pasted into
     # a login shell, as a terminal starts the user's own.
@@ -180,15 +186,15 @@ for shell in "${shells[@]}"; do
         blocks=(install "$shell")
         [ "$when" = later ] || blocks+=("$uninstall")
         # The folders there before the install, as the shell makes them.
-        in_terminal "$home" "$shell-$when-start" "" $(shell_command "$shell" login)
+        in_terminal "$home" "$shell-$when-start" "" "$shell" -l
         find "$home" -type d -printf '%P\n' >"$work/$shell-$when.before"
-        in_terminal "$home" "$shell-$when-pasted" "$(pasted "$shell" "${blocks[@]}")" $(shell_command "$shell" login)
+        in_terminal "$home" "$shell-$when-pasted" "$(pasted "$shell" "${blocks[@]}")" "$shell" -l
         pastes_cleanly "$shell-$when-pasted"
         ended_well "$shell-$when-pasted" "${blocks[@]}"
         if [ "$when" = later ]; then
             # Pasted twice, the blocks add no line again.
             startup_files "$home" >"$work/$shell-once"
-            in_terminal "$home" "$shell-again" "$(pasted "$shell" "${blocks[@]}")" $(shell_command "$shell" login)
+            in_terminal "$home" "$shell-again" "$(pasted "$shell" "${blocks[@]}")" "$shell" -l
             ended_well "$shell-again" "${blocks[@]}"
             startup_files "$home" | diff "$work/$shell-once" - >"$work/$shell-again.diff" ||
                 problem "($shell) pasted again, the blocks change the startup files:"$'\n'"$(cat "$work/$shell-again.diff")"
@@ -205,7 +211,7 @@ for shell in "${shells[@]}"; do
                 [ -e "$home/.local/share/fish/generated_completions/blankvol.fish" ] ||
                     problem "fish made no completion of the manual page, so the uninstall of it is not shown"
             fi
-            in_terminal "$home" "$shell-$when-uninstall" "$(pasted "$shell" "$uninstall")" $(shell_command "$shell" login)
+            in_terminal "$home" "$shell-$when-uninstall" "$(pasted "$shell" "$uninstall")" "$shell" -l
             pastes_cleanly "$shell-$when-uninstall"
             ended_well "$shell-$when-uninstall" "$uninstall"
         fi

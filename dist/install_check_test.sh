@@ -5,6 +5,7 @@
 # Usage: install_check_test.sh DIR    (an unpacked Linux archive)
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
+# shellcheck source=../tests/test_lib.sh
 source "$here/../tests/test_lib.sh"
 
 archive=$(realpath "$1")

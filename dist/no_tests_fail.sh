@@ -5,6 +5,7 @@
 # directory, it must end with a non-zero status and say why.
 # Usage: no_tests_fail.sh CTEST_COMMAND...
 set -euo pipefail
+# shellcheck source=../tests/test_lib.sh
 source "$(dirname "$0")/../tests/test_lib.sh"
 make_work_dir
 status=0

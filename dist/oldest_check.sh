@@ -8,6 +8,7 @@
 #   SHIPPED: where the archives were unpacked, one directory each.
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=../tests/test_lib.sh
 source "$here/../tests/test_lib.sh"
 
 readme=$1 shipped=$2 version=$3

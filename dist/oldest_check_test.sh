@@ -5,6 +5,7 @@
 # Usage: oldest_check_test.sh README SHIPPED VERSION
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
+# shellcheck source=../tests/test_lib.sh
 source "$here/../tests/test_lib.sh"
 
 readme=$1 shipped=$2 version=$3

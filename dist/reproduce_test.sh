@@ -11,6 +11,7 @@
 # of HEAD is not a tree with changes of its own.
 # Usage: dist/reproduce_test.sh FIRST_DIST_DIR    (the first build's build/dist)
 set -euo pipefail
+# shellcheck source=../tests/test_lib.sh
 source "$(dirname "$0")/../tests/test_lib.sh"
 require_commands git git
 first=$(realpath "$1")

@@ -7,6 +7,7 @@
 # 256 (macOS), which takes only the two-space format.
 # Usage: sums_check.sh DIST_DIR
 set -euo pipefail
+# shellcheck source=../tests/test_lib.sh
 source "$(dirname "$0")/../tests/test_lib.sh"
 require_commands coreutils sha256sum -- perl shasum
 

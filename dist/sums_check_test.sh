@@ -4,6 +4,7 @@
 # here from two small stand-in archives, and passes a sound one.
 # Usage: sums_check_test.sh
 set -euo pipefail
+# shellcheck source=../tests/test_lib.sh
 source "$(dirname "$0")/../tests/test_lib.sh"
 require_commands coreutils sha256sum -- perl shasum
 

@@ -6,6 +6,7 @@
 # only the Windows builds have.
 # Usage: static_analysis_check.sh SOURCE_DIR
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 optional_commands clang-tidy clang-tidy -- cppcheck cppcheck
 

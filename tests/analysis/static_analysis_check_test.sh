@@ -5,6 +5,7 @@
 # array's end (cppcheck).
 # Usage: static_analysis_check_test.sh SOURCE_DIR
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 optional_commands clang-tidy clang-tidy -- cppcheck cppcheck
 

@@ -6,6 +6,7 @@
 # more spoil a script so that only the test's own checks can see it.
 # Usage: completion_guards_test.sh BASH_FILE ZSH_FILE FISH_FILE
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 require_commands python3 python3 -- zsh zsh -- fish fish
 # Every row, whatever row a developer picked for completion_test.sh.

@@ -9,6 +9,7 @@
 # where `complete -C` shows nothing.
 # Usage: completion_test.sh bash|zsh|fish COMPLETION_FILE
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 shell=$1
@@ -47,6 +48,8 @@ row() {
     check+=("$kind")
     expected+=("$(printf '%s\n' "$@")")
 }
+# shellcheck source=completion_cases.sh
+# shellcheck source=completion_cases.sh
 source "$here/completion_cases.sh"
 [ ${#typed[@]} -gt 0 ] || fail "no $shell row's typed line matches '$row_filter'"
 (

@@ -10,6 +10,7 @@
 # noticed.
 # Usage: man_page_check.sh MAN_PAGE TOOL CTEST BUILD_DIR
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 tests=$(realpath "$(dirname "$0")/..")
 

@@ -6,6 +6,7 @@
 # statement names.
 # Usage: man_page_check_test.sh MAN_PAGE TOOL CTEST BUILD_DIR (it needs what man_page_check.sh needs)
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 require_commands groff-base groff -- qemu-utils qemu-img
 

@@ -7,6 +7,7 @@
 # everything in order it passes.
 # Usage: autopkgtest_suite_test.sh SOURCE_DIR
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 source_dir=$(realpath "$1")

@@ -8,6 +8,7 @@
 # Usage: install_test.sh BUILD_DIR VERSION TOOL PAGE BASH ZSH FISH
 #   each file as the install names it under the prefix
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 build=$1

@@ -7,6 +7,7 @@
 # Usage: judges_installed_test.sh PREFIX SOURCE_DIR BUILD_DIR CTEST FILE...
 #   each FILE as the install names it under PREFIX
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 prefix=$1

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # The judgements package_test.sh makes of a built package, one function
 # each, so that package_check_test.sh can show each one failing on a
 # package spoiled for it. Sourced after test_lib.sh; each reports through

@@ -6,7 +6,9 @@
 # hardening, and the copyright file's licences.
 # Usage: package_check_test.sh
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
+# shellcheck source=package_check.sh
 source "$(dirname "$0")/package_check.sh"
 require_commands dpkg-dev dpkg-deb -- devscripts hardening-check -- lintian lintian -- gcc cc -- python3 python3 \
     -- binutils readelf -- man-db man -- file file
@@ -50,7 +52,7 @@ deb() {
     local root=$work/$1
     # Modes of its own, not the caller's umask's: dpkg-deb refuses a
     # control directory that others cannot read.
-    mkdir -p -m 755 "$root" "$root/DEBIAN" "$root/usr" "$root/usr/bin"
+    mkdir -m 755 "$root" "$root/DEBIAN" "$root/usr" "$root/usr/bin"
     printf '#!/bin/sh\n' >"$root/usr/bin/blankvol"
     chmod 755 "$root/usr/bin/blankvol"
     cat >"$root/DEBIAN/control" <<CONTROL
@@ -110,7 +112,7 @@ int main(int argc, char **argv)
     return 0;
 }
 C
-flags=(-O2 -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fPIE -pie -Wl,-z,relro)
+flags=(-O2 -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fPIE -pie '-Wl,-z,relro')
 cc "${flags[@]}" -Wl,-z,now -o "$work/hardened" "$work/hardened.c"
 cc "${flags[@]}" -Wl,-z,lazy -o "$work/lazy" "$work/hardened.c"
 cc "${flags[@]/-pie/-no-pie}" -fno-PIE -Wl,-z,now -o "$work/fixed" "$work/hardened.c"

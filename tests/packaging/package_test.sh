@@ -14,7 +14,9 @@
 #   FILE     each file an install puts under its prefix, the tool first and
 #            the manual page second
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
+# shellcheck source=package_check.sh
 source "$(dirname "$0")/package_check.sh"
 
 source_dir=$(realpath "$1")

@@ -5,6 +5,7 @@
 # tool says to --version, and the archive names README gives.
 # Usage: version_check.sh SOURCE_DIR TOOL
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 source_dir=$(realpath "$1")

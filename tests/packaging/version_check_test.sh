@@ -4,6 +4,7 @@
 # passes the tree as it is.
 # Usage: version_check_test.sh SOURCE_DIR TOOL
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 here=$(realpath "$(dirname "$0")")

@@ -9,6 +9,7 @@
 # other's. It passes the programs it should.
 # Usage: binary_check_test.sh TOOL
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 # Tools of the platform builds, which the package does not declare.
@@ -86,7 +87,7 @@ fi
 le32() {
     local n
     for n in "$@"; do
-        printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((n & 255)) $((n >> 8 & 255)) \
+        printf '%b' "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((n & 255)) $((n >> 8 & 255)) \
             $((n >> 16 & 255)) $((n >> 24 & 255)))"
     done
 }

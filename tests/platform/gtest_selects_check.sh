@@ -5,6 +5,7 @@
 # (a renamed row, a typo) would otherwise pass on nothing at all.
 # Usage: gtest_selects_check.sh COUNT PROGRAM [ARGUMENTS...]
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 count=$1

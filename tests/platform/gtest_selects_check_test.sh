@@ -6,6 +6,7 @@
 # Usage: gtest_selects_check_test.sh
 set -euo pipefail
 here=$(dirname "$0")
+# shellcheck source=../test_lib.sh
 source "$here/../test_lib.sh"
 make_work_dir
 

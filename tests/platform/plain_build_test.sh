@@ -6,6 +6,7 @@
 # not the build system, asks for 64-bit file offsets).
 # Usage: plain_build_test.sh SOURCE_DIR VERSION
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 src=$(realpath "$1")/src

@@ -7,6 +7,7 @@
 # Read back with LLVM's tools, which know every PE architecture.
 # Usage: windows_exe_check.sh EXE ARCH MANIFEST    (ARCH: x86-64 or Aarch64)
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 exe=$1 arch=$2 manifest=$3

@@ -7,6 +7,7 @@
 # program made as blankvol.exe is must pass it.
 # Usage: windows_exe_check_test.sh MANIFEST
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 # None of these is a build dependency of the package.
 optional_commands gcc-mingw-w64-x86-64-win32 x86_64-w64-mingw32-gcc-win32 \

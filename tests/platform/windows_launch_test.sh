@@ -7,6 +7,7 @@
 # backslashes before a quote and at the end, an empty word).
 # Usage: windows_launch_test.sh WINE_RUN PREFIX LAUNCHER
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 wine_run=$1 prefix=$2 launcher=$3

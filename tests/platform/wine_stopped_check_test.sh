@@ -7,6 +7,7 @@
 # Usage: wine_stopped_check_test.sh
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
+# shellcheck source=../test_lib.sh
 source "$here/../test_lib.sh"
 make_work_dir
 mkdir "$work/bin"

@@ -6,6 +6,7 @@
 # Usage: qemu_interop_check.sh BLANKVOL
 # Exits 77 (skipped) when qemu-img is missing, except under CI=true.
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 # Absolute, since the images are made in a directory of our own.

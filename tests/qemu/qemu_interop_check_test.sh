@@ -6,6 +6,7 @@
 # only a strict compare finds.
 # Usage: qemu_interop_check_test.sh
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 require_commands qemu-utils qemu-img
 

@@ -8,6 +8,7 @@
 # shown to reach CI's verdict.
 # Usage: ci_run_test.sh CMAKE SOURCE_DIR
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 cmake=$(command -v "$1")
@@ -63,6 +64,6 @@ silent=riscv64 judged_by "a preset runs no test" "== riscv64: FAILED: it ran no 
 leaving=asan judged_by "a preset leaves a folder in its TMPDIR" \
     "which the run must leave empty: left-by-asan" ci
 leaving=cross-package judged_by "a step leaves a folder in its TMPDIR, the verdict fails" "failed: left-behind" ci
-leaving= straying=debug judged_by "a file left in a watched folder" "FAIL: left in $work/watched: stray-by-debug" ci
+leaving='' straying=debug judged_by "a file left in a watched folder" "FAIL: left in $work/watched: stray-by-debug" ci
 
 finish ".ci/run: passes when every step does; fails on each step that fails, on a preset that runs no test, and on a folder or file left behind"

@@ -5,6 +5,7 @@
 # step's closing lines.
 # Usage: ci_verdict_check_test.sh CMAKE SOURCE_DIR
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 cmake=$1

@@ -8,6 +8,7 @@
 # Usage: left_behind_check.sh record STATE SOURCE_DIR [WATCHED...]
 #        left_behind_check.sh judge STATE SOURCE_DIR [WATCHED...] [-- EMPTY...]
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 [ $# -ge 3 ] || fail "usage: left_behind_check.sh record|judge STATE SOURCE_DIR [WATCHED...] [-- EMPTY...]"

@@ -7,6 +7,7 @@
 # Usage: left_behind_check_test.sh
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
+# shellcheck source=../test_lib.sh
 source "$here/../test_lib.sh"
 require_commands git git
 

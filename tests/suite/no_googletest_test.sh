@@ -7,6 +7,7 @@
 # which declare GoogleTest, configuring fails instead.
 # Usage: no_googletest_test.sh SOURCE_DIR VERSION
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 source_dir=$1

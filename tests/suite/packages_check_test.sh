@@ -5,6 +5,7 @@
 # Usage: packages_check_test.sh SOURCE_DIR
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
+# shellcheck source=../test_lib.sh
 source "$here/../test_lib.sh"
 
 source_dir=$(realpath "$1")

@@ -4,6 +4,7 @@
 # a row, each with its message, and passes the real one.
 # Usage: presets_check_test.sh CMAKE SOURCE_DIR
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 cmake=$1

@@ -13,6 +13,7 @@
 #   With --build, lists the tests of the build in DIR, as the release
 #   suite's own test does, from a copy of its test files.
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 readme=tests/README.md

@@ -5,6 +5,7 @@
 # Usage: readme_check_test.sh
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
+# shellcheck source=../test_lib.sh
 source "$here/../test_lib.sh"
 make_work_dir
 

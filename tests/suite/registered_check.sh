@@ -4,6 +4,7 @@
 # (registered_check.cmake), listed from a copy of the build's test files.
 # Usage: registered_check.sh CMAKE CTEST BUILD_DIR
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 cmake=$1

@@ -4,6 +4,7 @@
 # its message, and passes a sound one.
 # Usage: registered_check_test.sh CMAKE
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 cmake=$1

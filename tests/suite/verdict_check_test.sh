@@ -8,6 +8,7 @@
 # CMake reads one, a skip the list of expected skips does not hold fails.
 # Usage: verdict_check_test.sh CMAKE VERDICT_SCRIPT
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 
 cmake=$1

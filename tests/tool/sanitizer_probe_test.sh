@@ -6,6 +6,7 @@
 # report under the environment the tests run in.
 # Usage: sanitizer_probe_test.sh PROBE
 set -euo pipefail
+# shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
 probe=$1
 

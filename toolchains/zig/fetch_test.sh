@@ -7,6 +7,7 @@
 # is, without npm.
 # Usage: fetch_test.sh FETCH
 set -euo pipefail
+# shellcheck source=../../tests/test_lib.sh
 source "$(dirname "$0")/../../tests/test_lib.sh"
 
 fetch=$(realpath "$1")

@@ -8,6 +8,7 @@
 # it, which shows that the refusal is for the hash alone.
 # Usage: lock_test.sh FETCH_DIR    (toolchains/zig)
 set -euo pipefail
+# shellcheck source=../../tests/test_lib.sh
 source "$(dirname "$0")/../../tests/test_lib.sh"
 optional_commands npm npm -- python3 python3
 
