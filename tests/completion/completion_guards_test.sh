@@ -66,11 +66,14 @@ spoiled zsh-force-once zsh "s/'\(-f --force\)'/''/" "(zsh) 'blankvol -f --f<Tab>
 spoiled zsh-size-once zsh "s/'\(-s --size\)'/''/" "(zsh) 'blankvol -s 1 --si<Tab>' gives"
 
 # And the test's own checks of what a shell left: the line whole, not a
-# prefix of it, and the shell's options as they were.
+# prefix of it, the shell's options as they were, and no global variable
+# of the completion's left in fish.
 spoiled bash-files-after-size bash 's/^    if \[\[ -n \$size_next \]\] \|\|$/    if false \&\&/' \
     "'blankvol -s dis<Tab>' gives 'blankvol -s disk', not 'blankvol -s dis'"
 spoiled bash-changes-options bash 's/^    COMPREPLY=\(\)$/&\n    shopt -s nocasematch/' \
     "'blankvol --<Tab>' changes the shell's options"
+spoiled fish-leaves-a-global fish 's/^set -l size_text /set size_text /' \
+    "(fish) loading the completion leaves global variables: size_text"
 
 # And the test's count of the ways it ran bash: a copy of the test itself
 # (in a tree of links to its helpers and to the library) with one way

@@ -144,7 +144,16 @@ set -g fish_autosuggestion_enabled 0
 set -g one_dir .
 set -g two_dirs . dir
 set -g no_value
+# Loading the completion leaves the user's shell as it was: no global
+# variable of its own.
+set -g globals_before (set --global --names)
 source $(fish_quote "$completion")
+function globals_added
+    for name in (set --global --names)
+        contains -- \$name \$globals_before globals_before; or echo \$name
+    end
+end
+globals_added >$(fish_quote "$out/globals-added")
 set -g case_number 1
 function case_done
     set -l out $(fish_quote "$out")
@@ -163,6 +172,8 @@ SETUP
 # check_cases OUT WHAT: compares every row with what the shell left in OUT.
 check_cases() {
     local out=$1 what=$2 i n got want
+    [ ! -s "$out/globals-added" ] ||
+        problem "($what) loading the completion leaves global variables: $(paste -sd ' ' "$out/globals-added")"
     for i in "${!typed[@]}"; do
         n=$((i + 1))
         [ ! -e "$out/options-changed-$n" ] ||
@@ -222,6 +233,11 @@ bash)
 *)
     run_shell "$shell"
     want_runs=1
+    # fish keeps its runtime files in the runtime folder own_home gives it,
+    # which it takes only as its user's alone: else in /tmp/fish.USER,
+    # outside the test's home.
+    [ "$shell" != fish ] || [ -e "$XDG_RUNTIME_DIR/fish_universal_variables.notifier" ] ||
+        problem "fish made no runtime file in $XDG_RUNTIME_DIR, so it wrote them outside the test's home"
     ;;
 esac
 [ "$failures" -eq 0 ] || fail "$failures $shell completion check(s) failed"

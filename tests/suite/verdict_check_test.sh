@@ -42,7 +42,9 @@ mixed_entries() {
         '[ RUN      ] image_counts.one_write_call_per_mib' \
         '/src/tests/image_test.cpp:133: Skipped' 'strace is not installed (Debian package strace)' \
         '[  SKIPPED ] image_counts.one_write_call_per_mib (0 ms)'
-    testcase completion.zsh notrun 0.2 skipped SKIP_RETURN_CODE=77 'skipped: zsh is not installed (Debian package zsh)'
+    # A reason as the report escapes it, a quote among its characters.
+    testcase completion.zsh notrun 0.2 skipped SKIP_RETURN_CODE=77 \
+        'skipped: zsh is not installed (Debian package zsh): no &quot;zsh&quot; &amp; no &lt;zsh&gt; on PATH'
     testcase completion.bash fail 1.5 failure "" 'bash ran' 'FAIL: the first' 'FAIL: the second'
     testcase cli.cases/help fail 0.01 failure "" '[ RUN      ] cases/help' '/src/tests/cli_test.cpp:40: Failure' \
         'Expected equality of these values:' '[  FAILED  ] cases/help (1 ms)' \
@@ -61,7 +63,7 @@ mixed_entries() {
 }
 mixed_report="Skipped, and why:
   image.counts.one_write_call_per_mib: strace is not installed (Debian package strace)
-  completion.zsh: zsh is not installed (Debian package zsh)
+  completion.zsh: zsh is not installed (Debian package zsh): no \"zsh\" & no <zsh> on PATH
   fault.off: disabled (the test's DISABLED property)
 Failed, and why:
   completion.bash: the first

@@ -10,6 +10,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -168,6 +170,46 @@ TEST(runner, keeps_each_device_it_hands_over_from_the_tool)
         EXPECT_EQ(pinned.status, 0)
             << device << " is not a mount point in the run it was handed to";
     }
+}
+
+// mount_points_at PATH: the lines of this process's mount table whose
+// mount point is PATH.
+std::string mount_points_at(const std::string &path)
+{
+    std::ifstream table("/proc/self/mountinfo");
+    std::string line;
+    std::string found;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, point;
+        if (fields >> id >> parent >> device >> root >> point && point == path)
+            found += line + "\n";
+    }
+    return found;
+}
+
+// Where the machine's / is shared, as systemd makes it, a pin made in a
+// run would also appear in every namespace of that peer group, the
+// machine's own among them, unless the run made its mounts private first.
+// This test gives its own process a mount namespace whose / is shared, so
+// that it shows this on any machine.
+TEST(runner, makes_its_mounts_private_before_it_pins)
+{
+    if (geteuid() != 0) {
+        EXPECT_NE(access("/dev", W_OK), 0)
+            << "this user may remove what is in /dev, but the runner pins devices for root only";
+        return;
+    }
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_SHARED, nullptr) != 0)
+        SKIP_FOR_WANT_OF(no_mount_namespace_reason());
+    ASSERT_EQ(mount_points_at("/dev/full"), "") << "/dev/full is a mount point before the run";
+    sandbox box;
+    const run_result run = box.run(
+        {"-c", "! grep shared: /proc/self/mountinfo", "sh", "/dev/full"}, {.program = "/bin/sh"});
+    EXPECT_EQ(run.status, 0) << "mounts in the run are shared with the caller's:\n" << run.out;
+    EXPECT_EQ(mount_points_at("/dev/full"), "")
+        << "the run's pin of /dev/full reached the caller's namespace";
 }
 
 // The teardown of every table's rows: a row that started no run, or
