@@ -56,6 +56,11 @@ shellcheck)
     optional_commands shellcheck shellcheck
     mapfile -t files < <(shell_scripts)
     [ ${#files[@]} -gt 0 ] || fail "no sh or bash script found"
+    # An executable file without a #! line is run by whichever shell runs
+    # it, and shellcheck would not know it for a script.
+    while IFS= read -r file; do
+        [ ! -x "$file" ] || [ "$(head -c 2 "$file")" = '#!' ] || problem "$file is executable but has no #! line"
+    done < <(tree_files)
     findings shellcheck shellcheck -f gcc "${files[@]}"
     ;;
 pyflakes)

@@ -23,6 +23,7 @@ tree() {
     printf '#!/bin/sh\nset -e\necho "plain sh"\n' >"$t/plain.sh"
     printf '#!/usr/bin/env python3\nimport sys\nprint(sys.argv)\n' >"$t/tool.py"
     printf '#!/usr/bin/env bash\npython3 - "$0" <<'"'"'PY'"'"'\nimport sys\nprint(sys.argv)\nPY\n' >"$t/embeds.sh"
+    chmod +x "$t/run.sh" "$t/plain.sh" "$t/tool.py" "$t/embeds.sh"
 }
 # row NAME LINTER MESSAGE [FILE SED]: the tree with SED run on FILE (or
 # as it is) judged by LINTER.
@@ -44,6 +45,7 @@ row sh-unquoted shellcheck "run.sh:4:5: warning: Quote this to prevent word spli
     run.sh 's/say "\$\(date\)"/say $(date)/'
 row sh-in-the-library shellcheck "lib/lib.sh:3:10: note: Double quote to prevent globbing" \
     lib/lib.sh 's/echo "\$1"/echo $1/'
+row sh-no-shebang shellcheck "run.sh is executable but has no #! line" run.sh '1d'
 row sh-plain-script shellcheck "plain.sh:3:6: error: Couldn't parse this double quoted string" \
     plain.sh 's/echo "plain sh"/echo "plain sh/'
 row py-unused pyflakes "tool.py:2:1: 'os' imported but unused" tool.py 's/^import sys$/import os, sys/'
