@@ -17,8 +17,8 @@ make_work_dir
 # says "blankvol version $TOOL_SAYS" stands in for the tool.
 spoiled() {
     local tree=$work/$1
-    mkdir -p "$tree/debian"
-    for file in CMakeLists.txt debian/changelog CHANGELOG.md README.md; do
+    mkdir -p "$tree/debian" "$tree/man"
+    for file in CMakeLists.txt debian/changelog CHANGELOG.md README.md man/blankvol.1; do
         cp "$source_dir/$file" "$tree/$file"
     done
     if [ "$2" != - ]; then
@@ -35,6 +35,14 @@ spoiled changelog CHANGELOG.md 's/^## 1\.0 /## 1.1 (2027-01-01)\n\n- more.\n\n&/
     "CHANGELOG.md's top entry gives '1.1'"
 spoiled readme README.md '0,/blankvol-1\.0-linux-x86_64/s//blankvol-0.9-linux-x86_64/' \
     "README.md's archive name blankvol-0.9-… gives '0.9'"
+spoiled page-version man/blankvol.1 's/^(\.TH [^"]*)"blankvol 1\.0"/\1"blankvol 1.1"/' \
+    "the manual page's title line gives '1.1'"
+spoiled page-date man/blankvol.1 's/^(\.TH [^ ]+ [^ ]+ )[0-9-]+ /\12027-01-02 /' \
+    "the manual page is dated '2027-01-02', where CHANGELOG.md gives"
+spoiled debian-date debian/changelog 's/^( -- .*  ).*$/\1Tue, 22 Dec 2026 09:00:00 +0000/' \
+    "debian/changelog's top entry is dated 'Tue, 22 Dec 2026 09:00:00 +0000', where CHANGELOG.md gives"
+spoiled changelog-date CHANGELOG.md 's/^## 1\.0 \(2026-12-21\)/## 1.0 (2026-12-22)/' \
+    "the manual page is dated '2026-12-21', where CHANGELOG.md gives 2026-12-22"
 printf '#!/bin/sh\necho "blankvol version 1.0.1" >&2\n' >"$work/other-tool"
 chmod +x "$work/other-tool"
 tool=$work/other-tool spoiled tool - '' "blankvol --version gives '1.0.1'"
