@@ -32,13 +32,19 @@ warnings=$(groff -man -ww -z "$page" 2>&1)
 
 # One line per paragraph, nothing hyphenated, no overstrike.
 text=$(groff -man -Tascii -rLL=2000n -rHY=0 -P-cbou "$page")
-for phrase in -f --force --help -s --size --version POSIXLY_CORRECT \
-    "EXIT STATUS" "DIAGNOSTICS" "NOTES" "EXAMPLES" "blankvol: Done." SIGXFSZ \
-    "blankvol: The disk image already exists!" \
-    "blankvol: Images larger than 2000 MB are not currently supported." \
-    "blankvol: Too few arguments" "Try \`blankvol --help' for more information." \
-    "Try 'blankvol --help' for more information." \
-    "blankvol: An error occured writing diskimage" "blankvol: /dev/null: "; do
+# Every option the tool's --help names, every message its source prints
+# (each line of a literal it writes that starts with "blankvol: " or "Try
+# "), the variable it reads, and the sections and signal the page must have.
+src=$tests/../src
+mapfile -t options < <("$tool" --help 2>&1 | grep -oE -- '(^|[[:space:]])--?[a-z]+' | tr -d ' \t' | sort -u)
+[ ${#options[@]} -ge 4 ] || problem "blankvol --help names ${#options[@]} options: ${options[*]}"
+mapfile -t messages < <(sed -nE 's/.*fputs\("(([^"\\]|\\.)*)".*/\1/p' "$src"/*.cpp | sed 's/\\"/"/g' |
+    while IFS= read -r literal; do printf '%b\n' "$literal"; done | grep -E '^(blankvol: |Try )' | sort -u)
+[ ${#messages[@]} -ge 7 ] || problem "the tool's source gives ${#messages[@]} messages: ${messages[*]}"
+mapfile -t variables < <(sed -nE 's/.*getenv\("([A-Z_]+)"\).*/\1/p' "$src"/*.cpp | sort -u)
+null_error=$(sed -nE 's/^const char NULL_DEVICE_ERROR\[\] = "([^"]*)";$/\1: /p' "$src/platform_posix.cpp")
+for phrase in "${options[@]}" "${messages[@]}" "${variables[@]}" "$null_error" \
+    "EXIT STATUS" "DIAGNOSTICS" "NOTES" "EXAMPLES" SIGXFSZ; do
     grep -qF -e "$phrase" <<<"$text" || problem "the manual page does not mention: $phrase"
 done
 
@@ -80,6 +86,10 @@ claim() {
     [ -n "$found" ] || problem "the manual page no longer says: $1"
 }
 
+# literal TEXT: an ERE that matches the whole statement TEXT and no other.
+literal() {
+    echo "^$(sed -E 's/[][\.*^$()+?{}|]/\\&/g' <<<"$1")\$"
+}
 # stated ERE [GROUPS]: claims the statement and sets REPLY to the groups
 # (default \1, several joined by "|") of the first that matches, as sed -E
 # replaces them. Not in a subshell, which would lose the claim.
@@ -331,12 +341,19 @@ tested_by '^If /dev/null cannot be opened' "$fault/no_dev_null_for_a_closed_stre
 tested_by '^Standard error sent into the path of an image is another matter: with 2>a\.img the shell makes a\.img before blankvol starts, so without -f it is skipped as existing and holds the message, and with -f the image and the messages go into the same file, so it holds message bytes \(and, with 2>>a\.img, is longer than asked\); the status is 0 either way\.$' \
     "$fault/error_stream_into_the_image_path_skips_it" "$fault/forced_error_stream_into_the_image_path_shares_it" \
     "$fault/forced_error_stream_appended_to_the_image_path_lengthens_it"
-for statement in '^The completions for bash, zsh and fish installed with blankvol' '^With the cursor at the end of the word, they only put on the line' \
-    '^A size comes next after -s, -fs, --size' '^zsh and fish show each option.s help text' '^In bash, names with : or =' \
-    '^A name with a newline completes in single quotes' '^With the cursor in the middle of a word with :' \
-    '^In fish, words with : or = are matched whole'; do
-    tested_by "$statement" completion.bash completion.zsh completion.fish
-done
+# Each completion statement whole, so that no word of it changes unseen.
+while IFS= read -r statement; do
+    tested_by "$(literal "$statement")" completion.bash completion.zsh completion.fish
+done <<'STATEMENTS'
+The completions for bash, zsh and fish installed with blankvol offer the options, nothing where a size comes next (even when that word is --), and file names elsewhere: after a -- that ends the options, every word is an image path.
+With the cursor at the end of the word, they only put on the line an existing file whose name starts with exactly what was typed, quoted once as the shell needs it; ~ and $VAR in a path work as for any other command, and zsh and fish expand a typed * on the line themselves, as they do for any command.
+A size comes next after -s, -fs, --size, --size= and any shortening of --size, whatever that word looks like; an image path comes next after a size spelt like an option (-s -s disk.img).
+zsh and fish show each option's help text beside it, bash the names only.
+In bash, names with : or = (such as vm-2026-12-21T10:00.img) are matched whole and literally, the same under any of the shell's glob settings (noglob, nullglob, failglob, extglob, nocaseglob, nocasematch, dotglob, GLOBIGNORE), which are left as they were; such a word that starts with ~ or holds $ is left alone.
+A name with a newline completes in single quotes, but not after a : or =, where it is not offered.
+With the cursor in the middle of a word with :, bash completes the part before the cursor after the : and may insert another file's name, as it does for cat.
+In fish, words with : or = are matched whole and literally, with no fuzzy match, a leading ~ or $VAR expanded for the match and kept on the line; a name holding a newline or a tab is not offered there, and fish's autosuggestions take nothing from the completion, so none suggests a file where a size goes.
+STATEMENTS
 
 # --- EXAMPLES: each run as written ---
 
@@ -351,10 +368,6 @@ count_of() {
     case $1 in
     a | an) echo 1 ;; two) echo 2 ;; three) echo 3 ;; four) echo 4 ;; *) echo "$1" ;;
     esac
-}
-# literal TEXT: an ERE that matches the whole statement TEXT and no other.
-literal() {
-    echo "^$(sed -E 's/[][\.*^$()+?{}|]/\\&/g' <<<"$1")\$"
 }
 # exactly LINE: claims the statement that is LINE itself.
 exactly() {
@@ -418,6 +431,14 @@ while IFS= read -r line; do
         printf 'old' >"$image"
         PATH=$work/bin:$PATH bash -c "${script/blankvol /blankvol -f }" >"$work/stdout" 2>&1 &&
             zeros "$image" $((100 * MIB)) || problem "the script example with -f does not make a fresh image"
+        # Its failure branch, where the image cannot be written (a file-size
+        # limit of 1 KiB): it says why, and ends with 1.
+        fresh
+        status=0
+        PATH=$work/bin:$PATH bash -c "ulimit -f 1; trap '' XFSZ; $script" >"$work/stdout" 2>&1 || status=$?
+        [ "$status" -eq 1 ] || problem "the script example's failure branch ends with $status, not 1: $(cat "$work/stdout")"
+        grep -qF 'blankvol: An error occured writing diskimage' "$work/stdout" ||
+            problem "the script example's failure branch does not show the tool's message: $(cat "$work/stdout")"
         fresh
         ;;
     *) [ -z "$line" ] || [[ $line == EXAMPLES ]] || prose=$line ;;

@@ -44,6 +44,12 @@ spoiled shown 's/at most its first 13$/at most its first 12/' \
     "the start line shows '0000000000000', not the first 12 characters"
 spoiled example 's/^Make three 64 MB images at once:$/Make four 64 MB images at once:/' \
     "'blankvol -s 64 a.img b.img c.img' ends with 0 and names 3 images, where 'Make four 64 MB images at once:' says 4"
+spoiled completion-words-changed 's/^which are left as they were; such a word that starts with$/which are changed; such a word that starts with/' \
+    "the manual page no longer says: ^In bash, names with : or ="
+spoiled script-fails 's/^if ! blankvol \\-s 100 scratch\.img/if ! blankvol \\-s 3000 scratch.img/' \
+    "the script example fails on its first run"
+spoiled script-failure-passes '/^if ! blankvol /,/^fi$/s/^    exit 1$/    exit 0/' \
+    "the script example's failure branch ends with 0, not 1"
 
 # A build whose listing lacks a row that a statement names.
 cat >"$work/ctest" <<'CTEST'
