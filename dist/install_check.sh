@@ -149,9 +149,11 @@ nothing_left() {
     local home=$1 shell=$2 before=$3 named empty name
     name=$2-$(basename "$1")-after
     # A file names blankvol where it does outside the home's own path,
-    # which may hold the word (a user or folder so named).
+    # which may hold the word (a user or folder so named); fish keeps the
+    # path in its variables with \xHH escapes, which are read as bytes.
     named=$({ find "$home" -type f -print0 | while IFS= read -r -d '' file; do
         content=$(tr -d '\0' <"$file" 2>/dev/null)
+        content=$(printf '%b' "$content")
         [[ ${content//"$home"/} != *blankvol* ]] || echo "${file#"$home"/}"
     done; find "$home" -name '*blankvol*' -printf '%P\n'; } |
         grep -vxF -f <(printf '%s\n' "${HISTORIES[@]}") || true)

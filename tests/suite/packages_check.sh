@@ -3,7 +3,7 @@
 # One list of the Debian packages the suite uses, tests/suite/packages.txt,
 # holds for the whole tree: .ci/run installs from it and has no list of its
 # own; README's install line (the apt-get line with
-# --no-install-recommends) names exactly its packages; and every package a
+# --no-install-recommends, continued over lines) names exactly its packages; and every package a
 # skip can name (a require_commands or optional_commands line, a
 # "(Debian package NAME)" message) and every build or test dependency the
 # Debian package declares is in it.
@@ -28,8 +28,10 @@ done
 grep -qF "$list" .ci/run || problem ".ci/run does not install from $list"
 ! grep -qE '^[[:space:]]*packages=\(' .ci/run || problem ".ci/run has a list of packages of its own"
 
-# README: one install line, with exactly the listed packages.
-mapfile -t lines < <(grep -E '^(apt-get update && )?apt-get install -y --no-install-recommends ' README.md || true)
+# README: one install command, its lines continued with backslashes, with
+# exactly the listed packages.
+mapfile -t lines < <(sed -e ':a' -e '/\\$/N; s/\\\n */ /; ta' README.md |
+    grep -E '^(apt-get update && )?apt-get install -y --no-install-recommends ' || true)
 if [ ${#lines[@]} -ne 1 ]; then
     problem "README.md has ${#lines[@]} lines 'apt-get install -y --no-install-recommends ...', not the one that installs every tool"
 else

@@ -23,10 +23,11 @@ spoiled() {
     judged_by "$1" "$2" "$here/packages_check.sh" "$copy"
 }
 spoiled sound "" "" ""
-spoiled readme-lacks-one "FAIL: README.md's install line lacks: zstd" README.md \
-    '/--no-install-recommends /s/ zstd( |$)/\1/'
+spoiled readme-lacks-one "FAIL: README.md's install line lacks: zstd" README.md 's/ zstd( |$)/\1/'
 spoiled readme-names-more "FAIL: README.md's install line names what tests/suite/packages.txt does not: nano" \
-    README.md '/--no-install-recommends /s/$/ nano/'
+    README.md 's/--no-install-recommends /&nano /'
+spoiled readme-line-ends "FAIL: README.md's install line lacks: cppcheck libxml2-utils mandoc pyflakes3 shellcheck" \
+    README.md 's/^(    devscripts .*) \\$/\1/'
 spoiled ci-run-list-of-its-own "FAIL: .ci/run has a list of packages of its own" .ci/run \
     's/^missing=\(\)$/packages=(cmake)\nmissing=()/'
 spoiled ci-run-not-from-the-list "FAIL: .ci/run does not install from tests/suite/packages.txt" .ci/run \
