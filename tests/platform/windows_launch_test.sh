@@ -65,10 +65,20 @@ inherit null invalid     handle null null
 invalid inherit null     null handle null
 HANDLES
 
+# A handle asked for by a word the launcher does not know is refused, not
+# taken for a file's name.
+cd "$work"
+launched other inherit inherit "$cmd" /c exit 0
+cd - >/dev/null
+want="windows_launch: a standard handle cannot be set up"$'\r'
+[ "$status" = 124 ] && [ "$err" = "$want" ] ||
+    problem "an unknown handle 'other': status $status and '$err', not 124 and '$want'"
+[ ! -e "$work/other" ] || problem "an unknown handle 'other' was opened as a file"
+
 words=('a b' 'q"uote' 'trail\' 'two\\' 'a dir\' 'both\"x' '' $'tab\there' 'end \\"' 'é€😀' '-s')
 probed inherit inherit inherit "${words[@]}"
 got=$(tail -n +4 "$work/report" 2>/dev/null)
 want=$(printf '%s\n' "${words[@]}")
 [ "$got" = "$want" ] || problem "the words reach the program as:"$'\n'"$got"$'\n'"not:"$'\n'"$want"
 
-finish "launcher: codes above 255 refused, handles and words handed over as asked"
+finish "launcher: codes above 255 refused, handles and words handed over as asked, an unknown handle refused"
