@@ -13,6 +13,10 @@ same_bytes() {
 # configures_no_test LOG: a nocheck build neither looks for GoogleTest nor
 # builds or runs a test.
 configures_no_test() {
+    # A build that never ran, or never configured, configures no test
+    # either: the log must show the configure step.
+    grep -qE '^-- Build files have been written' "$1" 2>/dev/null ||
+        { problem "$1 shows no configure step: the nocheck build did not run"; return; }
     ! grep -qE 'GTest|gtest|blankvol_[a-z]+_tests|Test project' "$1" ||
         problem "a nocheck build configured tests ($1)"
 }
@@ -53,6 +57,20 @@ hardened() {
 
 # copyright_licences_match FILE: each licence a Files paragraph names has
 # its text, in the paragraph or in a License paragraph of its own.
+# copyright_is_the_licence COPYRIGHT LICENSE: the Debian copyright file's
+# Expat text is LICENSE's, word for word, and its copyright line LICENSE's.
+copyright_is_the_licence() {
+    local text licence holder
+    # The stand-alone License paragraph, whose lines are the text.
+    text=$(awk 'BEGIN { RS = ""; ORS = "\n\n" } /^License: Expat\n/ { sub(/^License: Expat\n/, ""); print }' "$1" |
+        sed -e 's/^ //' -e 's/^\.$//' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}')
+    licence=$(sed -n '/^Permission is hereby granted/,$p' "$2")
+    [ -n "$text" ] && [ "$text" = "$licence" ] ||
+        problem "$1: the Expat text is not LICENSE's:"$'\n'"$(diff <(echo "$licence") <(echo "$text") | head -n 10)"
+    holder=$(sed -n 's/^Copyright (c) //p' "$2")
+    grep -qxF "Copyright: $holder" "$1" || problem "$1: no 'Copyright: $holder', as LICENSE gives"
+}
+
 copyright_licences_match() {
     local missing
     missing=$(python3 - "$1" <<'PY'

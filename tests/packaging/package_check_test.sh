@@ -45,6 +45,19 @@ for line in '-- Found GTest: /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.c
     printf '%s\n' '-- Configuring done' "$line" >"$work/tests.log"
     judged "a log with '$line'" fault configures_no_test "$work/tests.log"
 done
+# A build that did not run leaves no log, or one without its configure step.
+judged "no log" fault configures_no_test "$work/no-such.log"
+printf '%s\n' 'dpkg-buildpackage: info: source package blankvol' >"$work/unconfigured.log"
+judged "a log without a configure step" fault configures_no_test "$work/unconfigured.log"
+
+# The copyright file's licence text against LICENSE: as the tree has them,
+# with a line of the text cut, and with another holder.
+source_dir=$(realpath "$(dirname "$0")/../..")
+judged "the tree's copyright" sound copyright_is_the_licence "$source_dir/debian/copyright" "$source_dir/LICENSE"
+sed '/^ copies or substantial portions of the Software\.$/d' "$source_dir/debian/copyright" >"$work/cut-copyright"
+judged "a line of the licence cut" fault copyright_is_the_licence "$work/cut-copyright" "$source_dir/LICENSE"
+sed 's/^Copyright: .*/Copyright: 2026 Somebody else/' "$source_dir/debian/copyright" >"$work/other-copyright"
+judged "another holder" fault copyright_is_the_licence "$work/other-copyright" "$source_dir/LICENSE"
 
 # deb NAME DEPENDS [SED]: a package like ours, with these dependencies, and
 # its control file changed by SED.

@@ -147,6 +147,7 @@ fields_hold "$deb"
 root=$work/unpacked
 dpkg-deb -x "$deb" "$root"
 copyright_licences_match "$root/usr/share/doc/blankvol/copyright"
+copyright_is_the_licence "$root/usr/share/doc/blankvol/copyright" "$source_dir/LICENSE"
 changelog_version=$(cd "$first" && dpkg-parsechangelog -S Version)
 [ "$changelog_version" = "$version" ] || problem "debian/changelog is at $changelog_version, not $version"
 [ "$("$root${installed[0]}" --version 2>&1)" = "blankvol version $version" ] ||

@@ -79,10 +79,24 @@ field() {
     awk -v name="$2" '$0 ~ "^" name ":" { on = 1; sub("^" name ":", ""); print; next }
         on && /^[ \t]/ { print; next } { on = 0 }' "$1"
 }
-while IFS= read -r package; do
-    case $package in debhelper-compat | @ | '${'*) continue ;; esac
-    said debian/control "$package"
-done < <({ field debian/control Build-Depends; field debian/tests/control Depends; } | tr ',' '\n' |
-    sed -E 's/<[^>]*>//g; s/\([^)]*\)//g; s/:native//; s/[[:space:]]//g' | grep .)
+# names: the package names of a dependency field on standard input.
+names() {
+    tr ',' '\n' | sed -E 's/<[^>]*>//g; s/\([^)]*\)//g; s/:native//; s/[[:space:]]//g' | grep . || true
+}
+for control in debian/control:Build-Depends debian/tests/control:Depends; do
+    while IFS= read -r package; do
+        case $package in debhelper-compat | @ | '${'*) continue ;; esac
+        said "${control%%:*}" "$package"
+    done < <(field "${control%%:*}" "${control#*:}" | names)
+done
+
+# The installed package's test runs the suite that the build runs, and
+# needs each tool the build's tests need.
+mapfile -t for_tests < <(field debian/control Build-Depends | tr ',' '\n' | grep '!nocheck' | names)
+test_depends=$(field debian/tests/control Depends | names)
+for package in "${for_tests[@]}"; do
+    grep -qxF -- "$package" <<<"$test_depends" ||
+        problem "debian/tests/control does not depend on $package, which the build's tests need (debian/control)"
+done
 
 finish "$list: ${#listed[@]} packages; .ci/run installs them, README's line names them, and the $named packages the tree's skips and the Debian package's dependencies name are among them"

@@ -45,7 +45,12 @@ spoiled unlisted-in-a-message "FAIL: toolchains/zig/fetch names the package node
     "s/\\(Debian package npm\\)/(Debian package ${other}js)/"
 spoiled unlisted-build-dependency "FAIL: debian/control names the package ninja-build, which" debian/control \
     's/^(Build-Depends: debhelper-compat \(= 13\),)$/\1\n               ninja-build <!nocheck>,/'
-spoiled unlisted-test-dependency "FAIL: debian/control names the package gdb, which" debian/tests/control \
+spoiled unlisted-test-dependency "FAIL: debian/tests/control names the package gdb, which" debian/tests/control \
     's/^(         zsh,)$/\1\n         gdb,/'
 
-finish "packages check: fails on a README line that lacks a package or names another, .ci/run with a list of its own or not reading the list, a package listed twice, and a package a call, a message or a dependency names that the list lacks"
+spoiled test-depends-lacks-one "FAIL: debian/tests/control does not depend on python3, which the build's tests need" \
+    debian/tests/control '/^         python3,$/d'
+spoiled test-depends-mangled "FAIL: debian/tests/control names the package qemu-utilz, which" debian/tests/control \
+    's/^         qemu-utils,$/         qemu-utilz,/'
+
+finish "packages check: fails on a README line that lacks a package or names another, .ci/run with a list of its own or not reading the list, a package listed twice, and a package a call, a message or a dependency names that the list lacks, a test dependency the build's tests have that the installed package's lack"
