@@ -14,6 +14,9 @@ exec unshare --mount --propagation private "${map[@]}" bash -c '
 set -euo pipefail
 mount -t tmpfs -o size=3G tmpfs /tmp
 mount -t tmpfs -o size=64M tmpfs /dev/shm
+# What the run puts in temporary files goes to the /tmp measured here (a
+# TMPDIR set by the caller may lie under the /tmp this mount hides).
+export TMPDIR=/tmp
 peaks=$(mktemp)
 python3 - "$peaks" <<"PY" &
 import os, sys, time

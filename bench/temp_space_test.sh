@@ -25,12 +25,13 @@ unshare --mount --propagation private "${map[@]}" mount -t tmpfs tmpfs "$work" 2
 mkdir "$work/bin" "$work/checkout" "$work/elsewhere"
 echo '{}' >"$work/checkout/CMakePresets.json"
 # The stand-in: "cmake --workflow --preset NAME" keeps NAME, holds 8 MiB in
-# a file of its own in /tmp for a moment, and ends with STAND_IN_STATUS.
+# a file of its own in TMPDIR, which must be the /tmp measured, for a
+# moment, and ends with STAND_IN_STATUS.
 cat >"$work/bin/cmake" <<'CMAKE'
 #!/bin/sh
 [ "$1 $2" = "--workflow --preset" ] || { echo "not a workflow: $*" >&2; exit 9; }
 echo "$3" >"$WORK/preset"
-fill=$(mktemp -p /tmp)
+fill=$(mktemp)
 head -c 8388608 /dev/zero >"$fill"
 sleep 0.3
 rm "$fill"
@@ -61,6 +62,8 @@ ran() {
 ran "the preset named" 0 probe probe
 ran "release by default" 0 release
 ran "the workflow's status" 3 probe probe
+# A TMPDIR of the caller's own under /tmp, which the script's /tmp hides.
+TMPDIR=/tmp/blankvol-no-such-folder ran "a TMPDIR under the hidden /tmp" 0 probe probe
 got=$(cd "$work/elsewhere" && "$script" 2>&1) && status=0 || status=$?
 [ "$status" = 2 ] && [ "$got" = "run from the top of the checkout" ] ||
     problem "outside a checkout: status $status: $got"
