@@ -59,6 +59,15 @@ judged "a line of the licence cut" fault copyright_is_the_licence "$work/cut-cop
 sed 's/^Copyright: .*/Copyright: 2026 Somebody else/' "$source_dir/debian/copyright" >"$work/other-copyright"
 judged "another holder" fault copyright_is_the_licence "$work/other-copyright" "$source_dir/LICENSE"
 
+# The package test itself, on a tree whose debian/control does not parse:
+# a fault of the tree, so a failure, not a skip for a missing tool.
+mkdir -p "$work/broken-control"
+cp -R "$source_dir/debian" "$work/broken-control/"
+sed -i 's/^Build-Depends: debhelper-compat (= 13),$/Build-Depends: debhelper-compat (= 13,/' \
+    "$work/broken-control/debian/control"
+judged_by "a debian/control that does not parse" "FAIL: debian/control cannot be read (dpkg-checkbuilddeps, status" \
+    "$(dirname "$0")/package_test.sh" "$work/broken-control" 1.0 -- bin/blankvol share/man/man1/blankvol.1
+
 # deb NAME DEPENDS [SED]: a package like ours, with these dependencies, and
 # its control file changed by SED.
 deb() {

@@ -43,9 +43,15 @@ installed[1]+=.gz
 require_commands dpkg-dev dpkg-buildpackage -- debhelper dh -- lintian lintian -- devscripts hardening-check \
     -- man-db man -- file file -- binutils readelf
 # dpkg-buildpackage refuses to start without every build dependency
-# (build-essential among them), which names the Debian packages it lacks.
-unmet=$(cd "$source_dir" && dpkg-checkbuilddeps 2>&1) ||
-    skip "the package cannot be built here: ${unmet#dpkg-checkbuilddeps: error: }"
+# (build-essential among them), which names the Debian packages it lacks:
+# status 1. Any other failure is a fault of debian/control itself.
+status=0
+unmet=$(cd "$source_dir" && dpkg-checkbuilddeps 2>&1) || status=$?
+case $status in
+0) ;;
+1) skip "the package cannot be built here: ${unmet#dpkg-checkbuilddeps: error: }" ;;
+*) fail "debian/control cannot be read (dpkg-checkbuilddeps, status $status): $unmet" ;;
+esac
 # The tests its build runs require every tool it declares for them, on PATH.
 require_commands qemu-utils qemu-img -- strace strace -- zsh zsh -- fish fish -- groff-base groff --     python3 python3
 
