@@ -86,6 +86,21 @@ esac
 sed "s/@VERSION@/$(basename "$dir" | sed 's/^blankvol-//; s/-'"$target"'$//')/g; s/@TARGET@/$target/g" \
     "$source/dist/$readme" >"$work/readme"
 same README.md "$work/readme" "the tree's dist/$readme for $target"
+# Its check of the download (```sh check), run as written in a folder that
+# holds what a user fetched, the archive and its sum, checks that archive.
+if [ "$readme" = README.unix.md ]; then
+    check=$(awk '/^```/ { if (on) exit; split($0, info, " "); on = (info[2] == "check"); next } on' "$dir/README.md")
+    mkdir "$work/fetched"
+    cp "$archive" "$work/fetched/"
+    if [ -z "$check" ]; then
+        problem "README.md has no check block (\`\`\`sh check)"
+    elif ! cp "$archive.sha256" "$work/fetched/" 2>/dev/null; then
+        problem "no $(basename "$archive").sha256 beside the archive"
+    elif ! (cd "$work/fetched" && bash -euc "$check") >"$work/check.log" 2>&1 ||
+        ! grep -qxF "$(basename "$archive"): OK" "$work/check.log"; then
+        problem "README.md's check block does not check $(basename "$archive"): $(cat "$work/check.log")"
+    fi
+fi
 for markdown in "$dir"/*.md; do
     while read -r link; do
         [ -e "$dir/$link" ] || problem "$(basename "$markdown") links to $link, which the archive does not hold"

@@ -78,6 +78,8 @@ spoiled other-manual-page linux-armhf "blankvol.1 is not the tree's man/blankvol
 spoiled other-readme macos-arm64 "README.md is not the tree's dist/README.unix.md for macos-arm64" 'echo >>README.md'
 spoiled other-target-readme linux-armhf "README.md is not the tree's dist/README.unix.md for linux-armhf" \
     'sed -i s/linux-armhf/linux-armel/g README.md'
+spoiled no-check-line linux-riscv64 "README.md has no check block" \
+    "sed -i '/^sha256sum -c /d' README.md"
 spoiled dangling-link windows-x86_64 "CHANGELOG.md links to docs/platforms.md, which the archive does not hold" \
     'echo "[more](docs/platforms.md)" >>CHANGELOG.md'
 spoiled not-stripped linux-x86_64 "is not stripped" 'objcopy --add-symbol spare=.text:0,global blankvol'

@@ -53,6 +53,11 @@ block() {
 for name in install bash zsh fish uninstall uninstall-fish; do
     [ -n "$(block "$name")" ] || fail "README.md has no block opened by '\`\`\`... $name'"
 done
+# Each path under ~ that the prose names is one that a block uses.
+blocks_text=$(for name in install bash zsh fish uninstall uninstall-fish; do block "$name"; done)
+while IFS= read -r path; do
+    grep -qF -- "$path" <<<"$blocks_text" || problem "README.md's prose names $path, which none of its blocks uses"
+done < <(awk '/^```/ { on = !on; next } !on' "$archive/README.md" | grep -oE '~/[A-Za-z0-9._/-]*[A-Za-z0-9_]' | sort -u)
 
 # in_terminal HOME NAME KEYS COMMAND...: COMMAND, as the user in the
 # archive's folder with only HOME, PATH, LANG, TERM, the runtime directory

@@ -38,6 +38,8 @@ spoiled no-fpath zsh 's/fpath=\(~\/.local\/share\/zsh\/site-functions \$fpath\);
     "'blankvol --f<Tab>' gives 'blankvol --f', not"
 spoiled fish-leftover fish 's| ~/.local/share/fish/generated_completions/blankvol.fish||g' \
     "(fish) the uninstall leaves what names blankvol: .local/share/fish/generated_completions/blankvol.fish"
+spoiled prose-path bash 's|`~/.config/fish/completions`|`~/.config//completions`|' \
+    "README.md's prose names ~/.config//completions, which none of its blocks uses"
 # A block that did its job ends with status 0, which a prompt shows.
 spoiled uninstall-status bash 's/ 2>\/dev\/null \|\| true\n```/ 2>\/dev\/null\n```/' \
     "(bash-later-uninstall) the uninstall block ends with status 1"
