@@ -69,4 +69,18 @@ judged not-zeros "/a.img is not 1 MiB of zeros"
 stand_in needs-a-loader dynamic
 judged needs-a-loader "--version failed"
 
-finish "empty-root check: fails on a longer version, a file left, an image not of zeros, a loader wanted; passes the sound stand-in"
+# Where the machine has no chroot, the check skips naming its package: the
+# sbin folders hidden behind an empty one, in a mount namespace of its own.
+mkdir "$work/empty"
+map=()
+[ "$(id -u)" = 0 ] || map=(--map-root-user)
+if unshare --mount "${map[@]}" mount --bind "$work/empty" /usr/sbin 2>/dev/null; then
+    skipped_by no-chroot "chroot is not installed (Debian package coreutils)" \
+        unshare --mount "${map[@]}" bash -c 'for dir in /usr/sbin /usr/local/sbin; do
+            mount --bind "$1" "$dir"; done; exec "$2" "$3"' hide "$work/empty" "$here/empty_root_check.sh" \
+        "$work/sound/blankvol"
+else
+    left_out "the row without chroot (no mount namespace here)"
+fi
+
+finish "empty-root check: fails on a longer version, a file left, an image not of zeros, a loader wanted; skips without chroot; passes the sound stand-in"
