@@ -61,6 +61,8 @@ else:
             info.size, info.mode = len(data), modes.get(f"{top.name}/{path.name}", 0o644)
             out.addfile(info, io.BytesIO(data))
 PACK
+    # Its sum beside it, as the downloads have one.
+    (cd "$work/$name" && sha256sum "$archive" >"$archive.sha256")
     judged_by "$name" "$message" "$here/archive_check.sh" "$work/$name/$archive" "$work/$name/$top" \
         "$target" "$source"
 }
