@@ -11,7 +11,8 @@ set -euo pipefail
 here=$(realpath "$(dirname "$0")")
 # shellcheck source=../tests/test_lib.sh
 source "$here/../tests/test_lib.sh"
-require_commands python3 python3 -- util-linux unshare -- mount mount
+require_commands python3 python3 -- util-linux unshare
+optional_commands mount mount
 
 script=$(realpath "$1")
 case $(realpath "$2")/ in

@@ -10,6 +10,7 @@
 set -euo pipefail
 # shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
+optional_commands git git
 
 cmake=$(command -v "$1")
 source_dir=$2
@@ -20,7 +21,9 @@ cp "$source_dir/.ci/run" "$tree/.ci/"
 cp "$source_dir/tests/suite/ci_verdict_check.cmake" "$source_dir/tests/suite/left_behind_check.sh" \
     "$source_dir/tests/suite/packages.txt" "$tree/tests/suite/"
 cp "$source_dir/tests/test_lib.sh" "$tree/tests/"
-cp "$source_dir/CMakePresets.json" "$source_dir/.gitignore" "$tree/"
+cp "$source_dir/CMakePresets.json" "$tree/"
+# (The source package leaves .gitignore out.)
+printf 'build/\n' >"$tree/.gitignore"
 # Each stand-in fails where FAILING names it, and a workflow preset runs no
 # test where SILENT names it.
 stand_in() {

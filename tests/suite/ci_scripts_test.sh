@@ -11,7 +11,7 @@
 set -euo pipefail
 # shellcheck source=../test_lib.sh
 source "$(dirname "$0")/../test_lib.sh"
-require_commands git git
+optional_commands git git
 
 source_dir=$(realpath "$1")
 make_work_dir

@@ -9,7 +9,7 @@ set -euo pipefail
 here=$(realpath "$(dirname "$0")")
 # shellcheck source=../test_lib.sh
 source "$here/../test_lib.sh"
-require_commands git git
+optional_commands git git
 
 make_work_dir
 checkout=$work/checkout

@@ -10,9 +10,11 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#ifdef __linux__
 #include <sched.h>
 #include <sys/mount.h>
-#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -172,6 +174,7 @@ TEST(runner, keeps_each_device_it_hands_over_from_the_tool)
     }
 }
 
+#ifdef __linux__
 // mount_points_at PATH: the lines of this process's mount table whose
 // mount point is PATH.
 std::string mount_points_at(const std::string &path)
@@ -211,6 +214,7 @@ TEST(runner, makes_its_mounts_private_before_it_pins)
     EXPECT_EQ(mount_points_at("/dev/full"), "")
         << "the run's pin of /dev/full reached the caller's namespace";
 }
+#endif
 
 // The teardown of every table's rows: a row that started no run, or
 // judged none, fails.
