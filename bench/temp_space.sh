@@ -21,8 +21,9 @@ peaks=$(mktemp)
 python3 - "$peaks" <<"PY" &
 import os, sys, time
 peak = {"/tmp": 0, "/dev/shm": 0}
+# The first sample is written whatever it holds.
+changed = True
 while True:
-    changed = False
     for path in peak:
         fs = os.statvfs(path)
         used = (fs.f_blocks - fs.f_bfree) * fs.f_frsize
@@ -31,12 +32,23 @@ while True:
     if changed:
         with open(sys.argv[1], "w") as out:
             out.write(" ".join("%s %d" % item for item in peak.items()) + "\n")
+    changed = False
     time.sleep(0.002)
 PY
 sampler=$!
+trap "kill $sampler 2>/dev/null || true" EXIT
+# The first sample before the run: a short run would otherwise end before
+# python has started.
+for _ in $(seq 1000); do
+    [ ! -s "$peaks" ] || break
+    sleep 0.01
+done
+[ -s "$peaks" ] || { echo "temp_space: the sampler wrote nothing" >&2; exit 1; }
 status=0
 cmake --workflow --preset "$0" || status=$?
+# Stopped, so that it is not writing the file read here.
 kill "$sampler"
+wait "$sampler" 2>/dev/null || true
 read -r _ tmp _ shm <"$peaks"
 echo "workflow preset $0: status $status; most in use: /tmp $tmp bytes of 3 GiB, /dev/shm $shm bytes of 64 MiB"
 exit "$status"' "$preset"
