@@ -200,6 +200,10 @@ std::string no_mount_namespace_reason()
     const std::string what = "no mount namespace to hide /dev/null in";
     if (geteuid() == 0)
         return what + " (root may not make one here)";
+    // The kernel gives no user namespace to a process of several threads,
+    // and qemu-user runs threads of its own beside the program.
+    if (runs_under_emulator())
+        return what + ": not root, and under an emulator, whose own threads the kernel refuses a user namespace";
     // Debian's switch, then the kernel's own limit.
     if (read_file("/proc/sys/kernel/unprivileged_userns_clone") == "0\n")
         return what + ": not root, and kernel.unprivileged_userns_clone is 0";
