@@ -78,6 +78,13 @@ build_listing() {
     "$ctest" --test-dir "$copy" "$@"
 }
 
+# tree_files: the files of the tree in the current directory, not its
+# builds' (build/, Debian's obj-* and debian/ outputs), one a line.
+tree_files() {
+    find . \( -path ./.git -o -path ./build -o -path './obj-*' -o -path ./debian/.debhelper \
+        -o -path ./debian/tmp -o -path './debian/blankvol*' \) -prune -o -type f -printf '%P\n' | LC_ALL=C sort
+}
+
 # joined ITEM...: the items with "; " between them.
 joined() {
     local text=$1 item

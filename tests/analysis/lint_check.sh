@@ -19,12 +19,6 @@ cd "$1"
 linter=$2
 make_work_dir
 
-# tree_files: the tree's own files, not its builds' (build/, Debian's
-# obj-* and debian/ outputs), one a line.
-tree_files() {
-    find . \( -path ./.git -o -path ./build -o -path './obj-*' -o -path ./debian/.debhelper \
-        -o -path ./debian/tmp -o -path './debian/blankvol*' \) -prune -o -type f -printf '%P\n' | LC_ALL=C sort
-}
 # with_shebang ERE: the tree's files whose first line is a #! line that
 # matches ERE.
 with_shebang() {

@@ -49,7 +49,6 @@ row() {
     expected+=("$(printf '%s\n' "$@")")
 }
 # shellcheck source=completion_cases.sh
-# shellcheck source=completion_cases.sh
 source "$here/completion_cases.sh"
 [ ${#typed[@]} -gt 0 ] || fail "no $shell row's typed line matches '$row_filter'"
 (

@@ -67,8 +67,7 @@ for line in "${lines[@]}"; do
 done
 
 # The naming rule, over the checkout's own files (not its builds).
-mapfile -t named < <(find . \( -path ./.git -o -path ./build -o -path './obj-*' \) -prune -o \
-    -type f -name '*_check*' -printf '%P\n' | LC_ALL=C sort)
+mapfile -t named < <(tree_files | grep -E '(^|/)[^/]*_check[^/]*$' || true)
 pairs=0
 for file in "${named[@]}"; do
     base=$(basename "$file")
