@@ -118,7 +118,8 @@ outcome "judged_by: a sound input failed" 1 $'FAIL: row: status 1: no\n'"$(trap_
 
 # Where /dev/null is a plain file (a bare chroot), every test would write
 # one under /dev: the library skips. A private mount namespace shows it one.
-if command -v unshare mount >/dev/null && unshare --mount --map-root-user true 2>/dev/null; then
+if command -v unshare >/dev/null && command -v mount >/dev/null &&
+    unshare --mount --map-root-user true 2>/dev/null; then
     : >"$work/not-a-device"
     got=$(env -u CI unshare --mount --map-root-user bash -c \
         'mount --bind "$1" /dev/null && source "$0"; echo went on' "$lib" "$work/not-a-device" 2>&1) &&
