@@ -70,6 +70,11 @@ while IFS= read -r -d '' file; do
     while IFS= read -r package; do
         said "$file" "$package"
     done < <(grep -oE '\(Debian package [a-z0-9][a-z0-9.+-]*\)' "$file" | sed -E 's/^\(Debian package (.*)\)$/\1/')
+    # The compilers binary_check_test.sh leaves rows out for: "compiled
+    # NAME PACKAGE COMPILER ...".
+    while IFS= read -r package; do
+        said "$file" "$package"
+    done < <(sed -nE 's/^[[:space:]]*(if .*&& +)?compiled [a-z0-9-]+ ([a-z0-9][a-z0-9.+-]*) [^ ]+.*$/\2/p' "$file")
 done < <(find tests dist bench toolchains .ci debian CMakeLists.txt -type f -print0)
 
 # The Debian package's dependencies, for its build and its tests, which

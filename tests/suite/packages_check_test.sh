@@ -43,6 +43,8 @@ spoiled unlisted-after-dashes \
 other=node
 spoiled unlisted-in-a-message "FAIL: toolchains/zig/fetch names the package nodejs, which" toolchains/zig/fetch \
     "s/\\(Debian package npm\\)/(Debian package ${other}js)/"
+spoiled unlisted-compiler "FAIL: tests/platform/binary_check_test.sh names the package gcc-arm-linux-gnu, which" \
+    tests/platform/binary_check_test.sh 's/^compiled soft-float gcc-arm-linux-gnueabi /compiled soft-float gcc-arm-linux-gnu /'
 spoiled unlisted-build-dependency "FAIL: debian/control names the package ninja-build, which" debian/control \
     's/^(Build-Depends: debhelper-compat \(= 13\),)$/\1\n               ninja-build <!nocheck>,/'
 spoiled unlisted-test-dependency "FAIL: debian/tests/control names the package gdb, which" debian/tests/control \
