@@ -30,8 +30,10 @@ while True:
         if used > peak[path]:
             peak[path], changed = used, True
     if changed:
-        with open(sys.argv[1], "w") as out:
+        # Whole or not at all: a reader never finds the file emptied.
+        with open(sys.argv[1] + ".new", "w") as out:
             out.write(" ".join("%s %d" % item for item in peak.items()) + "\n")
+        os.replace(sys.argv[1] + ".new", sys.argv[1])
     changed = False
     time.sleep(0.002)
 PY
