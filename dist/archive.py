@@ -1,19 +1,23 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Makes the release archives, SHA256SUMS over them and a NAME.sha256 beside
-each, the same bytes from the same commit wherever and whenever they are
-made.
+"""Makes the release archives, and SHA256SUMS over every download with a
+NAME.sha256 beside each, the same bytes from the same commit wherever and
+whenever they are made.
 
 Every time stamp is SOURCE_DATE_EPOCH (from the environment, or else the
 commit's time from git): the entries of each archive, and the PE header of
 a Windows exe, which some linkers stamp with the link time. Entries are
 sorted, owned by 0:0 with no names, mode 0755 (the tool, directories) or
-0644; gzip stores no name and no time. Any other archive in OUT is removed,
-so that SHA256SUMS lists exactly what is there, and BUILDINFO, the
+0644; gzip stores no name and no time. Any other download in OUT is
+removed (the packages are made from the archives afterwards).
+
+With --sums, it sums every download in OUT, the archives and the packages:
+a NAME.sha256 beside each, and SHA256SUMS over them all and BUILDINFO, the
 versions of what built them (buildinfo.sh). Each sum is in sha256sum's
 format, which shasum -a 256 -c reads too.
 
 Usage: archive.py OUT SOURCE VERSION TARGET=BINARY[,EXTRA...] ...
+       archive.py --sums OUT SOURCE
 Each archive's README.md is its own, dist/README.unix.md or
 dist/README.windows.md with its version and target filled in.
 A TARGET starting with "windows-" gives a zip of the exe, README.md,
@@ -123,7 +127,29 @@ def make_zip(path, top, files, epoch):
                              compresslevel=9)
 
 
+def is_download(path):
+    return path.name.startswith(("blankvol-", "blankvol_")) and not path.name.endswith(".sha256")
+
+
+def write_sums(out, source):
+    made = sorted(path.name for path in out.iterdir() if is_download(path))
+    # Beside each download its own sum, for a user who fetched that one alone.
+    for name in made:
+        (out / f"{name}.sha256").write_text(f"{hashlib.sha256((out / name).read_bytes()).hexdigest()}  {name}\n")
+    # What built them, for whoever rebuilds them and gets other bytes.
+    (out / "BUILDINFO").write_text(subprocess.run(
+        [pathlib.Path(__file__).with_name("buildinfo.sh"), source, str(source_date_epoch(source)), sys.executable],
+        capture_output=False, stdout=subprocess.PIPE, text=True, check=True).stdout)
+    sums = "".join(f"{hashlib.sha256((out / n).read_bytes()).hexdigest()}  {n}\n"
+                   for n in sorted(made + ["BUILDINFO"]))
+    (out / "SHA256SUMS").write_text(sums)
+    sys.stdout.write(sums)
+
+
 def main(argv):
+    if len(argv) == 4 and argv[1] == "--sums":
+        write_sums(pathlib.Path(argv[2]), argv[3])
+        return
     if len(argv) < 5:
         sys.exit(__doc__)
     out, source, version = pathlib.Path(argv[1]), argv[2], argv[3]
@@ -143,21 +169,9 @@ def main(argv):
             name = f"{top}.tar.gz"
             make_tar_gz(out / name, top, files, epoch)
         made.append(name)
-    # Beside each archive its own sum, for a user who fetched that one alone.
-    for name in list(made):
-        (out / f"{name}.sha256").write_text(f"{hashlib.sha256((out / name).read_bytes()).hexdigest()}  {name}\n")
-    kept = set(made) | {f"{name}.sha256" for name in made}
     for stale in out.iterdir():
-        if stale.name not in kept and stale.name.startswith("blankvol-"):
+        if stale.name.startswith(("blankvol-", "blankvol_", "SHA256SUMS", "BUILDINFO")) and stale.name not in made:
             stale.unlink()
-    # What built them, for whoever rebuilds them and gets other bytes.
-    (out / "BUILDINFO").write_text(subprocess.run(
-        [pathlib.Path(__file__).with_name("buildinfo.sh"), source, str(epoch), sys.executable],
-        capture_output=False, stdout=subprocess.PIPE, text=True, check=True).stdout)
-    sums = "".join(f"{hashlib.sha256((out / n).read_bytes()).hexdigest()}  {n}\n"
-                   for n in sorted(made + ["BUILDINFO"]))
-    (out / "SHA256SUMS").write_text(sums)
-    sys.stdout.write(sums)
 
 
 if __name__ == "__main__":

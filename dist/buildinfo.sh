@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # What built the downloads, for BUILDINFO: the commit and its time stamp,
 # the pinned zig, and the exact version of each Debian package that a
-# compiler, C library, C++ library, linker or tool of the archives comes
-# from, found by the files the build runs or links, not by a list of names.
+# compiler, C library, C++ library, linker or tool of the archives and
+# packages comes from, found by the files the build runs or links, not by a list of names.
 # Usage: buildinfo.sh SOURCE EPOCH PYTHON
 #   PYTHON: the interpreter that makes the archives (its gzip and tarfile).
 set -euo pipefail
@@ -65,5 +65,14 @@ tool() {
     owner "$("$python" -c 'import sys; print(sys.executable)')" or-none
     for command in cmake make groff git; do
         owner "$(tool "$command")"
+    done
+    # The packaging tools, where the packages were made, and the libraries
+    # they compress and write with.
+    for command in dpkg-deb rpmbuild makepkg bsdtar fakeroot zstd gzip wixl msibuild faketime; do
+        path=$(command -v "$command") || continue
+        owner "$path"
+        # makepkg is a script; its archives are bsdtar's and zstd's.
+        { ldd "$path" 2>/dev/null || true; } | sed -n 's/.*=> \(\/[^ ]*\(lzma\|zstd\|archive\|msi\|gcab\|rpm\|libz\.\|bz2\)[^ ]*\) .*/\1/p' |
+            while read -r library; do owner "$library"; done
     done
 } | sort -u

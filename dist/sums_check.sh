@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The sums of the downloads: SHA256SUMS lists exactly BUILDINFO and the
-# archives there, each archive has NAME.sha256 beside it, and each of those
-# checks its archive alone, in a directory holding just the two, as a user
-# who fetched one has them: with GNU sha256sum (Linux) and with shasum -a
+# archives and packages there, each has NAME.sha256 beside it, and each of
+# those checks its download alone, in a directory holding just the two, as
+# a user who fetched one has them: with GNU sha256sum (Linux) and with shasum -a
 # 256 (macOS), which takes only the two-space format.
 # Usage: sums_check.sh DIST_DIR
 set -euo pipefail
@@ -13,11 +13,11 @@ require_commands coreutils sha256sum -- perl shasum
 
 dist=$(realpath "$1")
 make_work_dir
-mapfile -t archives < <(cd "$dist" && ls blankvol-*.tar.gz blankvol-*.zip 2>/dev/null)
-[ ${#archives[@]} -gt 0 ] || fail "$dist holds no archive"
+mapfile -t archives < <(cd "$dist" && compgen -G 'blankvol[-_]*' | grep -v '\.sha256$' | LC_ALL=C sort)
+[ ${#archives[@]} -gt 0 ] || fail "$dist holds no download"
 listed=$(sed -n 's/^[0-9a-f]\{64\}  //p' "$dist/SHA256SUMS")
 [ "$listed" = "$(printf '%s\n' BUILDINFO "${archives[@]}")" ] ||
-    problem "SHA256SUMS lists '$(paste -sd ' ' <<<"$listed")', not BUILDINFO and the archives there: ${archives[*]}"
+    problem "SHA256SUMS lists '$(paste -sd ' ' <<<"$listed")', not BUILDINFO and the downloads there: ${archives[*]}"
 for archive in "${archives[@]}"; do
     sum=$dist/$archive.sha256
     [ -f "$sum" ] || { problem "$archive has no $archive.sha256 beside it"; continue; }
@@ -32,4 +32,4 @@ done
 (cd "$dist" && sha256sum -c --status SHA256SUMS) || problem "sha256sum -c SHA256SUMS fails"
 (cd "$dist" && shasum -a 256 -c --status SHA256SUMS) || problem "shasum -a 256 -c SHA256SUMS fails"
 
-finish "sums: SHA256SUMS and each of ${#archives[@]} archives' own .sha256, by sha256sum and by shasum"
+finish "sums: SHA256SUMS and each of ${#archives[@]} downloads' own .sha256, by sha256sum and by shasum"

@@ -11,16 +11,17 @@ require_commands coreutils sha256sum -- perl shasum
 here=$(realpath "$(dirname "$0")")
 make_work_dir
 
-# made NAME [SED_ON_A_SUM]: a directory of two archives and their sums, the
+# made NAME [SED_ON_A_SUM]: two archives, a package and their sums, the
 # first archive's .sha256 changed by SED_ON_A_SUM.
 made() {
     local dir=$work/$1 name
     mkdir "$dir"
     printf 'a' >"$dir/blankvol-1.0-a.tar.gz"
     printf 'b' >"$dir/blankvol-1.0-b.zip"
+    printf 'c' >"$dir/blankvol_1.0_c.deb"
     printf 'commit 0\n' >"$dir/BUILDINFO"
-    (cd "$dir" && sha256sum BUILDINFO blankvol-1.0-a.tar.gz blankvol-1.0-b.zip >SHA256SUMS)
-    for name in blankvol-1.0-a.tar.gz blankvol-1.0-b.zip; do
+    (cd "$dir" && sha256sum BUILDINFO blankvol-1.0-a.tar.gz blankvol-1.0-b.zip blankvol_1.0_c.deb >SHA256SUMS)
+    for name in blankvol-1.0-a.tar.gz blankvol-1.0-b.zip blankvol_1.0_c.deb; do
         grep -F "  $name" "$dir/SHA256SUMS" >"$dir/$name.sha256"
     done
     [ -z "${2:-}" ] || sed -i -E "$2" "$dir/blankvol-1.0-a.tar.gz.sha256"
@@ -32,10 +33,16 @@ made sound
 judged sound ""
 made stale
 printf 'old' >"$work/stale/blankvol-0.9-a.tar.gz"
-judged stale "SHA256SUMS lists 'BUILDINFO blankvol-1.0-a.tar.gz blankvol-1.0-b.zip', not BUILDINFO and the archives there"
+judged stale "SHA256SUMS lists 'BUILDINFO blankvol-1.0-a.tar.gz blankvol-1.0-b.zip blankvol_1.0_c.deb', not BUILDINFO and the downloads there"
+made unlisted-package
+printf 'd' >"$work/unlisted-package/blankvol-1.0-1.x86_64.rpm"
+judged unlisted-package "not BUILDINFO and the downloads there: blankvol-1.0-1.x86_64.rpm blankvol-1.0-a.tar.gz"
 made no-buildinfo
 sed -i '/BUILDINFO/d' "$work/no-buildinfo/SHA256SUMS"
-judged no-buildinfo "SHA256SUMS lists 'blankvol-1.0-a.tar.gz blankvol-1.0-b.zip', not BUILDINFO"
+judged no-buildinfo "SHA256SUMS lists 'blankvol-1.0-a.tar.gz blankvol-1.0-b.zip blankvol_1.0_c.deb', not BUILDINFO"
+made no-package-sum
+rm "$work/no-package-sum/blankvol_1.0_c.deb.sha256"
+judged no-package-sum "blankvol_1.0_c.deb has no blankvol_1.0_c.deb.sha256 beside it"
 made no-sum
 rm "$work/no-sum/blankvol-1.0-b.zip.sha256"
 judged no-sum "blankvol-1.0-b.zip has no blankvol-1.0-b.zip.sha256 beside it"
@@ -50,4 +57,4 @@ made one-space-sums
 sed -i 's/  / /' "$work/one-space-sums/SHA256SUMS"
 judged one-space-sums "SHA256SUMS lists"
 
-finish "sums check: fails on a stale archive, no BUILDINFO or another, a missing or other sum, one space; passes the sound directory"
+finish "sums check: fails on a stale archive, an unlisted package, a package without its sum, no BUILDINFO or another, a missing or other sum, one space; passes the sound directory"
