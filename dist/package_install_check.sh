@@ -41,6 +41,7 @@ msi)
 esac
 [ -z "$qemu" ] || require_commands qemu-user "$qemu"
 require_commands python3 python3
+[ -f "$package" ] || fail "there is no $package"
 # rpm and pacman act as root on the root they are given: in a user
 # namespace of their own, as root there, for a user who is not.
 if [ "$manager" = rpm ] || [ "$manager" = pacman ]; then
@@ -69,7 +70,7 @@ case $kind in
 deb) arch=$(dpkg-deb -f "$package" Architecture) ;;
 rpm) arch=$(rpm -qp --nosignature --qf '%{ARCH}' "$package" 2>/dev/null) ;;
 arch) arch=$(bsdtar -xOf "$package" .PKGINFO | sed -n 's/^arch = //p') ;;
-msi) arch=$(msiinfo suminfo "$package" | sed -n 's/^Template: \([A-Za-z0-9]*\);.*/\1/p' | tr A-Z a-z) ;;
+msi) arch=$(msiinfo suminfo "$package" | sed -n 's/^Template: \([A-Za-z0-9]*\);.*/\1/p' | tr '[:upper:]' '[:lower:]') ;;
 esac
 mkdir "$work/older"
 older=$work/older/$("$here/spoiled_package.sh" misplaced "$kind" "$archive" "$arch" "$work/older" "$source" 0.9 2>"$work/older.log") ||
@@ -105,7 +106,7 @@ msiexec)
     ;;
 *)
     mkdir "$work/root"
-    unshare --user --map-root-user "${steps[@]}" "$manager" "$work/root" "$package" "$older" "$binary" "$work" $qemu ||
+    unshare --user --map-root-user "${steps[@]}" "$manager" "$work/root" "$package" "$older" "$binary" "$work" ${qemu:+"$qemu"} ||
         fail "the package's steps failed"
     ;;
 esac

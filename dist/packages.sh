@@ -88,8 +88,7 @@ rpm_package() {
 }
 
 arch_package() {
-    local start=$work/arch target sum
-    target=${top#blankvol-*-}
+    local start=$work/arch sum
     mkdir "$start"
     cp "$archive" "$start/"
     cp "$unpacked/CHANGELOG.md" "$start/"
