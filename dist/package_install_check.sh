@@ -81,18 +81,38 @@ case $manager in
 apt)
     # A fresh Debian root with man and bash-completion, where the steps run
     # as a user of Debian runs them, as root in that root.
-    mkdir "$work/in"
+    # For a user who is not root, mmdebstrap makes the root in a user
+    # namespace whose root is one of the user's subordinate ids, which must
+    # reach its temporary folder and the files it copies in: a folder of
+    # the test's own, searchable all the way down, under TMPDIR where that
+    # is so, else under /var/tmp.
+    unshared=$TMPDIR
+    if [ "$(id -u)" != 0 ]; then
+        searchable() {
+            local dir=$1
+            while [ "$dir" != / ]; do
+                [ $((0$(stat -c %a "$dir") & 1)) -ne 0 ] || return 1
+                dir=$(dirname "$dir")
+            done
+        }
+        chmod 711 "$work"
+        searchable "$work" || { make_work_dir /var/tmp && chmod 711 "$work"; }
+        unshared=$work/unshared
+        mkdir -m 1777 "$unshared"
+    fi
+    mkdir -m 755 "$work/in"
     cp "$here/package_steps.sh" "$package" "$older" "$work/in/"
     cp "$binary" "$work/in/archive-blankvol"
+    chmod a+r "$work/in"/*
     inside=/blankvol-check
     in=$inside/$(basename "$package")
     status=0
-    mmdebstrap --quiet --variant=apt --include=man-db,bash-completion --format=null \
+    TMPDIR=$unshared mmdebstrap --quiet --variant=apt --include=man-db,bash-completion --format=null \
         --customize-hook="mkdir \"\$1$inside\"" \
         --customize-hook="copy-in $(printf '%q ' "$work/in"/*) $inside" \
         --customize-hook="mkdir \"\$1$inside/work\"" \
         --customize-hook="chroot \"\$1\" bash $inside/package_steps.sh apt / $in $inside/$(basename "$older") $inside/archive-blankvol $inside/work" \
-        bookworm "$work/none" >"$work/log" 2>&1 || status=$?
+        bookworm "$work/none" >"$work/log" 2>&1 <&- || status=$?
     cat "$work/log"
     grep -q '^== apt: install' "$work/log" ||
         skip "mmdebstrap made no Debian root here (status $status; it needs a Debian mirror)"

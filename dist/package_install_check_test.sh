@@ -29,6 +29,24 @@ row() {
         { problem "$kind-$spoil: the package could not be made: $(cat "$out.log")"; return; }
     judged_by "$kind-$spoil" "$message" "$here/package_install_check.sh" "$kind" "$out/$name" "$archive" "$source"
 }
+# started KIND ARCH TARGET SPOIL MESSAGE: the row, run beside the others
+# (each has a root or prefix of its own); `ended_rows` reports them all.
+started=()
+started() {
+    local log=$work/row-${#started[@]}.log
+    (row "$@") >"$log" 2>&1 &
+    started+=("$log")
+}
+ended_rows() {
+    local log
+    wait
+    for log in "${started[@]}"; do
+        if grep -q '^FAIL: ' "$log"; then
+            cat "$log" >&2
+            failures=$((failures + $(grep -c '^FAIL: ' "$log")))
+        fi
+    done
+}
 
 kinds=()
 # A kind whose check skips here is left out, saying why; if every kind's
@@ -54,32 +72,33 @@ done
 for kind in "${kinds[@]}"; do
     case $kind in
     deb)
-        row deb amd64 linux-x86_64 missing "missing after install: /usr/share/zsh/vendor-completions/_blankvol"
-        row deb amd64 linux-x86_64 misplaced "a file the package must not hold: /usr/share/fish/completions/blankvol.fish"
-        row deb amd64 linux-x86_64 other-binary "/usr/bin/blankvol is not the archive's binary"
-        row deb amd64 linux-x86_64 left "left after removal: /usr/share/blankvol-left"
+        started deb amd64 linux-x86_64 missing "missing after install: /usr/share/zsh/vendor-completions/_blankvol"
+        started deb amd64 linux-x86_64 misplaced "a file the package must not hold: /usr/share/fish/completions/blankvol.fish"
+        started deb amd64 linux-x86_64 other-binary "/usr/bin/blankvol is not the archive's binary"
+        started deb amd64 linux-x86_64 left "left after removal: /usr/share/blankvol-left"
         ;;
     rpm)
-        row rpm x86_64 linux-x86_64 missing "missing after install: /usr/share/zsh/site-functions/_blankvol"
-        row rpm x86_64 linux-x86_64 misplaced "a file the package must not hold: /usr/share/fish/completions/blankvol.fish"
-        row rpm x86_64 linux-x86_64 other-binary "/usr/bin/blankvol is not the archive's binary"
-        row rpm x86_64 linux-x86_64 left "left after removal: /usr/share/blankvol-left"
+        started rpm x86_64 linux-x86_64 missing "missing after install: /usr/share/zsh/site-functions/_blankvol"
+        started rpm x86_64 linux-x86_64 misplaced "a file the package must not hold: /usr/share/fish/completions/blankvol.fish"
+        started rpm x86_64 linux-x86_64 other-binary "/usr/bin/blankvol is not the archive's binary"
+        started rpm x86_64 linux-x86_64 left "left after removal: /usr/share/blankvol-left"
         ;;
     arch)
         # pacman runs an install script with the root's own shell, which an
         # empty root lacks: removal's check is shown failing on the others.
-        row arch x86_64 linux-x86_64 missing "missing after install: /usr/share/zsh/site-functions/_blankvol"
-        row arch x86_64 linux-x86_64 misplaced "a file the package must not hold: /usr/share/fish/completions/blankvol.fish"
-        row arch x86_64 linux-x86_64 other-binary "/usr/bin/blankvol is not the archive's binary"
+        started arch x86_64 linux-x86_64 missing "missing after install: /usr/share/zsh/site-functions/_blankvol"
+        started arch x86_64 linux-x86_64 misplaced "a file the package must not hold: /usr/share/fish/completions/blankvol.fish"
+        started arch x86_64 linux-x86_64 other-binary "/usr/bin/blankvol is not the archive's binary"
         ;;
     msi)
         folder="/drive_c/Program Files/blankvol"
-        row msi x64 windows-x86_64 missing "missing after install: $folder/LICENSE"
-        row msi x64 windows-x86_64 misplaced "a file the package must not hold: $folder/manual.txt"
-        row msi x64 windows-x86_64 other-binary "$folder/blankvol.exe is not the archive's binary"
-        row msi x64 windows-x86_64 left "left after removal: $folder/README.md"
-        row msi x64 windows-x86_64 path-left 'PATH still holds C:\Program Files\blankvol\ after removal'
+        started msi x64 windows-x86_64 missing "missing after install: $folder/LICENSE"
+        started msi x64 windows-x86_64 misplaced "a file the package must not hold: $folder/manual.txt"
+        started msi x64 windows-x86_64 other-binary "$folder/blankvol.exe is not the archive's binary"
+        started msi x64 windows-x86_64 left "left after removal: $folder/README.md"
+        started msi x64 windows-x86_64 path-left 'PATH still holds C:\Program Files\blankvol\ after removal'
         ;;
     esac
 done
+ended_rows
 finish "the install check: fails on each spoiled package of ${kinds[*]}, passes each sound one"

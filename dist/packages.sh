@@ -39,6 +39,13 @@ esac
 unpacked=$work/$top
 [ -d "$unpacked" ] || { echo "packages.sh: $archive does not unpack into $top" >&2; exit 1; }
 
+# said TOOL: TOOL failed: what it said, and which package it was making.
+said() {
+    cat "$work/log" >&2
+    echo "packages.sh: $1 failed making a $kind package from $archive" >&2
+    exit 1
+}
+
 # Every file and directory of TREE dated SOURCE_DATE_EPOCH.
 dated() {
     find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
@@ -82,7 +89,7 @@ rpm_package() {
         --define "_buildhost blankvol.build" \
         --define "packager blankvol maintainers <maintainers@users.noreply.c-seed-573f9baa.example>" --define "use_source_date_epoch_as_buildtime 1" \
         --define "clamp_mtime_to_source_date_epoch 1" --define "_dbpath $work/rpmdb" \
-        "$recipes/blankvol.spec" >&2
+        --define "_tmppath $work" "$recipes/blankvol.spec" >"$work/log" 2>&1 || said "rpmbuild"
     name=$(rpm -qp --nosignature --dbpath "$work/rpmdb" \
         --queryformat '%{NAME}-%{VERSION}-%{RELEASE}.%{ARCH}.rpm' "$out/blankvol-$version-1.$arch.rpm")
 }
@@ -117,7 +124,7 @@ CONF
         mount --bind "$1" /mnt/blankvol
         cd /mnt/blankvol
         exec unshare --user makepkg --config "$2" --nocolor --noconfirm --nodeps
-    ' makepkg "$start" "$work/makepkg.conf" >&2
+    ' makepkg "$start" "$work/makepkg.conf" >"$work/log" 2>&1 || said makepkg
     name=blankvol-$version-1-$arch.pkg.tar.zst
 }
 
