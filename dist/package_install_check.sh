@@ -88,6 +88,8 @@ apt)
     # is so, else under /var/tmp.
     unshared=$TMPDIR
     if [ "$(id -u)" != 0 ]; then
+        grep -q "^$(id -un):" /etc/subuid 2>/dev/null ||
+            skip "mmdebstrap needs subordinate ids for $(id -un) in /etc/subuid to make a root for a user who is not root"
         searchable() {
             local dir=$1
             while [ "$dir" != / ]; do
@@ -115,7 +117,7 @@ apt)
         bookworm "$work/none" >"$work/log" 2>&1 <&- || status=$?
     cat "$work/log"
     grep -q '^== apt: install' "$work/log" ||
-        skip "mmdebstrap made no Debian root here (status $status; it needs a Debian mirror)"
+        skip "mmdebstrap made no Debian root here (status $status; it needs a Debian mirror): $(grep '^E: ' "$work/log" | tail -n 1)"
     [ "$status" = 0 ] || fail "the package's steps failed in a fresh Debian root (mmdebstrap status $status)"
     ;;
 msiexec)

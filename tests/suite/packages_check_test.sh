@@ -26,7 +26,7 @@ spoiled sound "" "" ""
 spoiled readme-lacks-one "FAIL: README.md's install line lacks: zstd" README.md 's/ zstd( |$)/\1/'
 spoiled readme-names-more "FAIL: README.md's install line names what tests/suite/packages.txt does not: nano" \
     README.md 's/--no-install-recommends /&nano /'
-spoiled readme-line-ends "FAIL: README.md's install line lacks: cppcheck libxml2-utils mandoc pyflakes3 shellcheck" \
+spoiled readme-line-ends "FAIL: README.md's install line lacks: cppcheck dpkg fakeroot faketime libarchive-tools libxml2-utils makepkg mandoc msitools pacman-package-manager pyflakes3 rpm rpmlint shellcheck wixl" \
     README.md 's/^(    devscripts .*) \\$/\1/'
 spoiled ci-run-list-of-its-own "FAIL: .ci/run has a list of packages of its own" .ci/run \
     's/^missing=\(\)$/packages=(cmake)\nmissing=()/'
