@@ -32,6 +32,12 @@ debian_date=$(sed -n 's/^ -- .*  \(.*\)$/\1/p' "$source_dir/debian/changelog" | 
 debian_day=$(date -u -d "$debian_date" +%F 2>/dev/null || true)
 [ "$debian_day" = "$date" ] ||
     problem "debian/changelog's top entry is dated '$debian_date', where CHANGELOG.md gives $date"
+# The download packages' recipes: the rpm spec's version when none is
+# given and its top %changelog entry, and the PKGBUILD's pkgver.
+spec=$source_dir/dist/packages/blankvol.spec
+holds "blankvol.spec's default version" "$(sed -n 's/^%{!?upstream_version: %global upstream_version \([^}]*\)}$/\1/p' "$spec")"
+holds "blankvol.spec's top %changelog entry" "$(sed -n '/^%changelog$/,$ s/^\* .* - \([^-]*\)-[0-9]*$/\1/p' "$spec" | head -n 1)"
+holds "PKGBUILD's pkgver" "$(sed -n 's/^pkgver=//p' "$source_dir/dist/packages/PKGBUILD")"
 said=$("$tool" --version 2>&1 || true)
 holds "blankvol --version" "${said#blankvol version }"
 [[ $said == "blankvol version "* ]] || problem "blankvol --version says '$said'"
@@ -42,4 +48,4 @@ for name in "${named[@]}"; do
     holds "README.md's archive name blankvol-${name%%-*}-…" "${name%%-*}"
 done
 
-finish "version $version everywhere: CMakeLists.txt, debian/changelog, CHANGELOG.md, the manual page, --version, ${#named[@]} archive names in README.md; released $date in all three"
+finish "version $version everywhere: CMakeLists.txt, debian/changelog, CHANGELOG.md, the manual page, the rpm spec, the PKGBUILD, --version, ${#named[@]} archive names in README.md; released $date in all three"

@@ -17,8 +17,9 @@ make_work_dir
 # says "blankvol version $TOOL_SAYS" stands in for the tool.
 spoiled() {
     local tree=$work/$1
-    mkdir -p "$tree/debian" "$tree/man"
-    for file in CMakeLists.txt debian/changelog CHANGELOG.md README.md man/blankvol.1; do
+    mkdir -p "$tree/debian" "$tree/man" "$tree/dist/packages"
+    for file in CMakeLists.txt debian/changelog CHANGELOG.md README.md man/blankvol.1 dist/packages/blankvol.spec \
+        dist/packages/PKGBUILD; do
         cp "$source_dir/$file" "$tree/$file"
     done
     if [ "$2" != - ]; then
@@ -45,6 +46,11 @@ spoiled changelog-date CHANGELOG.md 's/^## 1\.0 \(2026-12-21\)/## 1.0 (2026-12-2
     "the manual page is dated '2026-12-21', where CHANGELOG.md gives 2026-12-22"
 printf '#!/bin/sh\necho "blankvol version 1.0.1" >&2\n' >"$work/other-tool"
 chmod +x "$work/other-tool"
+spoiled spec-default dist/packages/blankvol.spec 's/upstream_version 1\.0\}/upstream_version 0.9}/' \
+    "blankvol.spec's default version gives '0.9'"
+spoiled spec-changelog dist/packages/blankvol.spec 's/^(\* .* - )1\.0-1$/\10.9-1/' \
+    "blankvol.spec's top %changelog entry gives '0.9'"
+spoiled pkgbuild dist/packages/PKGBUILD 's/^pkgver=1\.0$/pkgver=1.1/' "PKGBUILD's pkgver gives '1.1'"
 tool=$work/other-tool spoiled tool - '' "blankvol --version gives '1.0.1'"
 
 finish "version check: fails on each place spoiled, passes the tree"
