@@ -86,7 +86,7 @@ manage() {
     apt/remove) DEBIAN_FRONTEND=noninteractive apt-get purge -y -o Dpkg::Use-Pty=0 blankvol ;;
     apt/version) dpkg-query -W -f '${Version}\n' blankvol 2>/dev/null | grep . ;;
     apt/of) dpkg-deb -f "$file" Version ;;
-    rpm/install) "${rpm[@]}" -U --ignorearch --nodeps "$file" -vh ;;
+    rpm/install) "${rpm[@]}" -U --ignorearch "$file" -vh ;;
     rpm/remove) "${rpm[@]}" -e -v blankvol ;;
     rpm/version) ! "${rpm[@]}" -q blankvol >/dev/null || "${rpm[@]}" -q --qf '%{VERSION}-%{RELEASE}\n' blankvol ;;
     rpm/of) rpm -qp --nosignature --qf '%{VERSION}-%{RELEASE}\n' "$file" 2>/dev/null ;;
