@@ -14,7 +14,7 @@ source_dir=$(realpath "$1")
 make_work_dir
 mkdir "$work/bin"
 # cmake makes the build directory it is given; ctest lists $TOTAL tests for
-# -N, prints $HARNESS for -V, and otherwise ends with $SUITE.
+# -N, and otherwise logs $HARNESS as its tests' output and ends with $SUITE.
 cat >"$work/bin/cmake" <<'CMAKE'
 #!/bin/sh
 while [ $# -gt 0 ]; do
@@ -26,8 +26,11 @@ cat >"$work/bin/ctest" <<'CTEST'
 #!/bin/sh
 case " $* " in
 *" -N "*) echo "Total Tests: $TOTAL" ;;
-*" -V "*) echo "$HARNESS" ;;
-*) exit "$SUITE" ;;
+*)
+    mkdir -p Testing/Temporary
+    printf '%s\n' "$HARNESS" >Testing/Temporary/LastTest.log
+    exit "$SUITE"
+    ;;
 esac
 CTEST
 chmod +x "$work/bin/cmake" "$work/bin/ctest"
