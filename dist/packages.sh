@@ -144,6 +144,8 @@ print(str(uuid.uuid5(upgrade, f"product {version} {arch}")).upper(),
 CODES
 )
     product=${codes% *} package=${codes#* }
+    # The cabinet keeps each file's time, which unpacking the zip set to now.
+    dated "$unpacked"
     name=blankvol-$version-$arch.msi
     # wixl and msibuild stamp the package with the time they run.
     local at=(faketime -f "@$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S')")
