@@ -14,7 +14,8 @@ source_dir=$(realpath "$1")
 make_work_dir
 mkdir "$work/bin"
 # cmake makes the build directory it is given; ctest lists $TOTAL tests for
-# -N, and otherwise logs $HARNESS as its tests' output and ends with $SUITE.
+# -N, and otherwise logs $HARNESS as its tests' output and ends with $SUITE;
+# each run leaves its own log.
 cat >"$work/bin/cmake" <<'CMAKE'
 #!/bin/sh
 while [ $# -gt 0 ]; do
@@ -25,7 +26,12 @@ CMAKE
 cat >"$work/bin/ctest" <<'CTEST'
 #!/bin/sh
 case " $* " in
-*" -N "*) echo "Total Tests: $TOTAL" ;;
+*" -N "*)
+    # As every ctest run, it writes a log of its own over the last one's.
+    mkdir -p Testing/Temporary
+    : >Testing/Temporary/LastTest.log
+    echo "Total Tests: $TOTAL"
+    ;;
 *)
     mkdir -p Testing/Temporary
     printf '%s\n' "$HARNESS" >Testing/Temporary/LastTest.log
