@@ -86,8 +86,8 @@ rpm_package() {
         --define "_topdir $topdir" --define "_rpmdir $out" \
         --define "_build_name_fmt %{NAME}-%{VERSION}-%{RELEASE}.%{ARCH}.rpm" \
         --define "archive_target ${top#blankvol-*-}" --define "upstream_version $version" \
-        --define "_buildhost blankvol.build" \
-        --define "packager blankvol maintainers <maintainers@users.noreply.c-seed-573f9baa.example>" --define "use_source_date_epoch_as_buildtime 1" \
+        --define "packager blankvol maintainers <maintainers@users.noreply.c-seed-573f9baa.example>" \
+        --define "_buildhost blankvol.build" --define "use_source_date_epoch_as_buildtime 1" \
         --define "clamp_mtime_to_source_date_epoch 1" --define "_dbpath $work/rpmdb" \
         --define "_tmppath $work" "$recipes/blankvol.spec" >"$work/log" 2>&1 || said "rpmbuild"
     name=$(rpm -qp --nosignature --dbpath "$work/rpmdb" \
