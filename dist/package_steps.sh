@@ -18,7 +18,7 @@
 #   WORK     a folder of the caller's, outside ROOT, for images and logs
 #   QEMU     the qemu-user that runs a foreign BINARY
 set -euo pipefail
-[ $# -ge 6 ] || { sed -n '14,19s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+[ $# -ge 6 ] || { sed -n '15,19s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 manager=$1 root=$2 package=$3 older=$4 binary=$5 work=$6 qemu=${7:-}
 failures=0
 problem() {
