@@ -6,7 +6,8 @@
 # in use, the 8 MiB among it, and ends with the workflow's status; outside
 # a checkout it refuses to start.
 # Usage: temp_space_test.sh TEMP_SPACE WORK_PARENT   (WORK_PARENT on a disk
-#        of its own, neither /tmp nor /dev/shm, which the script covers)
+#        of its own; under /tmp or /dev/shm, which the script covers,
+#        /var/tmp is used instead)
 set -euo pipefail
 here=$(realpath "$(dirname "$0")")
 # shellcheck source=../tests/test_lib.sh
@@ -15,10 +16,14 @@ require_commands python3 python3 -- util-linux unshare
 optional_commands mount mount
 
 script=$(realpath "$1")
-case $(realpath "$2")/ in
-/tmp/* | /dev/shm/*) fail "the work must be outside /tmp and /dev/shm, which temp_space.sh covers: $2" ;;
+# The work must be outside /tmp and /dev/shm, which temp_space.sh covers:
+# for a build tree under them (a checkout in a temporary folder), the
+# test's own folder under /var/tmp instead.
+parent=$(realpath "$2")
+case $parent/ in
+/tmp/* | /dev/shm/*) parent=/var/tmp ;;
 esac
-make_work_dir "$(realpath "$2")"
+make_work_dir "$parent"
 map=()
 [ "$(id -u)" = 0 ] || map=(--map-root-user)
 unshare --mount --propagation private "${map[@]}" mount -t tmpfs tmpfs "$work" 2>/dev/null ||
